@@ -1,0 +1,49 @@
+#pragma once
+
+#include "random_source.h"
+#include "row_index.h"
+
+#include <array>
+#include <optional>
+
+namespace tavrin {
+
+// A row that reaches this readiness gets the turn and pays this much for it.
+inline constexpr float TurnThreshold = 100.0f;
+// Starting readiness is a whole number below this.
+inline constexpr float StartRollRange = 50.0f;
+
+// The battle state: a readiness and an agility for each of the ten rows, all
+// IEEE 32-bit floats, and the two algorithms that move it.
+class TurnEngine {
+public:
+    using Values = std::array<float, RowCount>;
+
+    // All values 0.
+    TurnEngine() = default;
+    // A battle already under way, rows 1 to 10 in order.
+    TurnEngine(const Values& readiness, const Values& agility);
+
+    // Draws a fresh starting readiness for rows 1 to 10, one draw each, in row
+    // order. Agility is left as it is.
+    void startBattle(RandomSource& random);
+
+    void setAgility(RowIndex row, float agility);
+
+    // Advances the clock by whole ticks until some row stands at or above the
+    // threshold, lets the lowest-numbered such row pay, and returns it.
+    // Returns nothing, and leaves the state where the clock stopped, when a
+    // whole tick no longer raises any row: then no row ever will reach a turn.
+    [[nodiscard]] std::optional<RowIndex> nextTurn();
+
+    [[nodiscard]] float readiness(RowIndex row) const { return readiness_[slot(row)]; }
+    [[nodiscard]] float agility(RowIndex row) const { return agility_[slot(row)]; }
+
+private:
+    static constexpr std::size_t slot(RowIndex row) { return static_cast<std::size_t>(row.number() - 1); }
+
+    Values readiness_{};
+    Values agility_{};
+};
+
+} // namespace tavrin

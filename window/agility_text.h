@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tavrin {
+
+// An agility text converted twice: to 64 bits for the start check, and on its
+// own to 32 bits for the engine. Both are finite.
+struct Agility {
+    double wide = 0;
+    float narrow = 0;
+};
+
+enum class AgilityFault {
+    NotANumber,  // empty, letters, "inf", "nan", stray characters
+    OutOfRange,  // finite, but beyond what a 32-bit float holds
+};
+
+struct AgilityReading {
+    std::optional<Agility> value;
+    AgilityFault fault = AgilityFault::NotANumber;
+};
+
+// Accepts blanks around the number, a sign, digits with at most one decimal
+// separator, and an exponent. '.' is a decimal separator everywhere; ',' is
+// one as well when the desktop's locale writes a decimal comma. Anything
+// else, group separators included, is not a number. Values too small for a
+// float round to zero, as any conversion would.
+[[nodiscard]] AgilityReading readAgility(std::string_view text, char localeDecimalSeparator);
+
+} // namespace tavrin
