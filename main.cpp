@@ -1,0 +1,21 @@
+#include "battle_window.h"
+#include "display_check.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    if (const auto problem = tavrin::prepareDisplay()) {
+        std::cerr << "tavrin: " << *problem << '\n';
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrin"));
+
+    tavrin::BattleWindow window;
+    window.show();
+    return QApplication::exec();
+}
