@@ -17,5 +17,7 @@ int main(int argc, char* argv[])
 
     tavrin::BattleWindow window;
     window.show();
+    // Window managers do not always focus a new tool window by themselves.
+    window.activateWindow();
     return QApplication::exec();
 }

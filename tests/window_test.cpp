@@ -1,0 +1,338 @@
+// The real window, driven through its widgets. Runs on an X server (see
+// tools/with-x-server): the frame, the focus and real key and mouse events
+// only mean something there.
+
+#include "battle_window.h"
+#include "control_names.h"
+#include "messages.h"
+#include "scripted_random.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace tavrin;
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Runs a program and returns what it printed, failing the test if it fails.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(10000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+class Window : public testing::Test {
+protected:
+    Window()
+    {
+        auto owned = std::make_unique<ScriptedRandom>();
+        random = owned.get();
+        window = std::make_unique<BattleWindow>(std::move(owned));
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    template <typename Widget = QWidget>
+    Widget* find(std::string_view name) const
+    {
+        auto* widget = window->findChild<Widget*>(q(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QLineEdit* agility(int row) const { return find<QLineEdit>(agilityBox(RowIndex{row})); }
+    QLineEdit* name(int row) const { return find<QLineEdit>(nameBox(RowIndex{row})); }
+
+    void typeInto(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    void click(std::string_view button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+
+    std::vector<int> marked() const
+    {
+        std::vector<int> rows;
+        for (int row = 1; row <= RowCount; ++row) {
+            if (find<QLabel>(turnMarker(RowIndex{row}))->text() == q(TurnMarkerText))
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    bool running() const { return find(NextButton)->isEnabled(); }
+
+    // The object names the focus visits, one Tab (or Shift+Tab) at a time.
+    std::vector<std::string> tabWalk(int steps, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        std::vector<std::string> visited;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        return visited;
+    }
+
+    // Answers the next modal box with `answer` once it is up.
+    void whenModal(std::function<void(QWidget*)> answer)
+    {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, window.get(), [timer, answer] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(modal);
+            }
+        });
+        timer->start();
+    }
+
+    ScriptedRandom* random = nullptr;
+    std::unique_ptr<BattleWindow> window;
+};
+
+} // namespace
+
+TEST_F(Window, ControlsStandAtTheirDesignedPixels)
+{
+    ASSERT_EQ(window->logicalDpiX(), 96) << "the geometry below is worked out for 96 dpi";
+    EXPECT_EQ(window->size(), QSize(145, 249));
+    EXPECT_EQ(window->objectName(), q(WindowName));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrin"));
+
+    struct Case {
+        std::string name;
+        QRect pixels;  // twips / 15, worked by hand
+    };
+    std::vector<Case> cases = {
+        {"cmdRestart", {8, 8, 49, 17}},  {"cmdStart", {64, 8, 73, 17}}, {"cmdNext", {8, 32, 129, 25}},
+        {"Label1", {8, 64, 73, 17}},     {"Label2", {88, 64, 17, 17}},  {"Label3", {112, 64, 25, 17}},
+    };
+    for (int row = 1; row <= RowCount; ++row) {
+        const int top = 88 + 16 * (row - 1);
+        cases.push_back({nameBox(RowIndex{row}), {8, top, 73, 13}});
+        cases.push_back({agilityBox(RowIndex{row}), {88, top, 17, 13}});
+        cases.push_back({turnMarker(RowIndex{row}), {112, top, 25, 13}});
+    }
+    ASSERT_EQ(cases.size(), 36u);
+    for (const Case& c : cases)
+        EXPECT_EQ(find(c.name)->geometry(), c.pixels) << c.name;
+    EXPECT_EQ(window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 36);
+
+    EXPECT_EQ(find<QPushButton>(StartButton)->text(), QStringLiteral("Start Battle"));
+    EXPECT_EQ(find<QPushButton>(NextButton)->text(), QStringLiteral("Next"));
+    EXPECT_EQ(find<QPushButton>(RestartButton)->text(), QStringLiteral("Restart"));
+    EXPECT_EQ(find<QLabel>("Label1")->text(), QStringLiteral("Name"));
+    EXPECT_EQ(find<QLabel>("Label2")->text(), QStringLiteral("Ag"));
+    EXPECT_EQ(find<QLabel>("Label3")->text(), QStringLiteral("Turn"));
+}
+
+TEST_F(Window, FontsAreTheDesignsAndTheTextFitsItsBox)
+{
+    struct Case {
+        std::string name;
+        qreal points;
+    };
+    const std::vector<Case> cases = {{"Label1", 6.75}, {"Label3", 6.75}, {nameBox(RowIndex{1}), 6},
+                                     {agilityBox(RowIndex{10}), 6}, {turnMarker(RowIndex{4}), 6}};
+    for (const Case& c : cases) {
+        const QFont font = find(c.name)->font();
+        EXPECT_EQ(font.family(), QStringLiteral("Small Fonts")) << c.name;
+        EXPECT_EQ(font.pointSizeF(), c.points) << c.name;
+        EXPECT_EQ(font.weight(), QFont::Normal) << c.name;
+        EXPECT_FALSE(font.italic() || font.underline() || font.strikeOut()) << c.name;
+        // Whatever face stands in, a line of text fits the 13-pixel boxes.
+        EXPECT_LE(QFontMetrics(font).height(), 13) << c.name << " drawn in " << QFontInfo(font).family().toStdString();
+    }
+    // The buttons carry the platform's font, not one of their own.
+    EXPECT_EQ(find(StartButton)->font(), QApplication::font(find(StartButton)));
+}
+
+TEST_F(Window, ABattleByMouse)
+{
+    typeInto(name(1), QStringLiteral("Knight"));
+    typeInto(agility(1), QStringLiteral("12"));
+    typeInto(agility(2), QStringLiteral("8"));
+    random->pushRolls({17, 40, 0, 0, 0, 0, 0, 0, 0, 0});
+
+    click(StartButton);
+    ASSERT_TRUE(running());
+    EXPECT_TRUE(marked().empty());
+    for (int row = 1; row <= RowCount; ++row) {
+        EXPECT_FALSE(name(row)->isEnabled());
+        EXPECT_FALSE(agility(row)->isEnabled());
+    }
+    EXPECT_EQ(name(1)->text(), QStringLiteral("Knight"));
+
+    for (const int row : {1, 2, 1}) {
+        click(NextButton);
+        EXPECT_EQ(marked(), std::vector<int>{row});
+    }
+
+    click(RestartButton);
+    EXPECT_FALSE(running());
+    EXPECT_TRUE(find(StartButton)->isEnabled());
+    EXPECT_TRUE(marked().empty());
+    for (int row = 1; row <= RowCount; ++row) {
+        EXPECT_TRUE(name(row)->isEnabled());
+        EXPECT_EQ(name(row)->text(), QString());
+        EXPECT_EQ(agility(row)->text(), QStringLiteral("0"));
+    }
+}
+
+TEST_F(Window, RefusedStartsShowTheirMessageInAPlainModalBox)
+{
+    struct Case {
+        const char* name;
+        int row;
+        const char* text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"as opened", 1, "0", std::string(AgilityNotPositiveMessage)},
+        {"negative", 1, "-5", std::string(AgilityNotPositiveMessage)},
+        {"letters in row 3", 3, "fast", agilityNotANumberMessage(RowIndex{3})},
+    };
+    for (const Case& c : cases) {
+        typeInto(agility(1), c.row == 1 ? QString::fromLatin1(c.text) : QStringLiteral("10"));
+        if (c.row != 1)
+            typeInto(agility(c.row), QString::fromLatin1(c.text));
+
+        bool shown = false;
+        whenModal([&](QWidget* modal) {
+            shown = true;
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Tavrin")) << c.name;
+            EXPECT_EQ(box->text(), q(c.message)) << c.name;
+            EXPECT_EQ(box->icon(), QMessageBox::NoIcon) << c.name;
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok) << c.name;
+            EXPECT_EQ(box->parentWidget(), window.get()) << c.name;
+            EXPECT_TRUE(box->isModal()) << c.name;
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        click(StartButton);
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_FALSE(running()) << c.name;
+        EXPECT_TRUE(agility(1)->isEnabled()) << c.name;
+        EXPECT_EQ(random->draws(), 0u) << c.name;
+    }
+}
+
+TEST_F(Window, TabFollowsTheDesignInBothPhases)
+{
+    ASSERT_EQ(QApplication::focusWidget(), find(StartButton));
+
+    std::vector<std::string> setup;
+    for (int row = 1; row <= RowCount; ++row) {
+        setup.push_back(nameBox(RowIndex{row}));
+        setup.push_back(agilityBox(RowIndex{row}));
+    }
+    setup.emplace_back(RestartButton);
+    setup.emplace_back(StartButton);
+    EXPECT_EQ(tabWalk(22), setup);
+
+    std::vector<std::string> backwards(setup.rbegin() + 1, setup.rend());
+    backwards.emplace_back(StartButton);
+    EXPECT_EQ(tabWalk(22, Qt::ShiftModifier), backwards);
+
+    typeInto(agility(1), QStringLiteral("10"));
+    random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    click(StartButton);
+    ASSERT_TRUE(running());
+    find(NextButton)->setFocus();
+    EXPECT_EQ(tabWalk(4), (std::vector<std::string>{"cmdRestart", "cmdNext", "cmdRestart", "cmdNext"}));
+}
+
+TEST_F(Window, SpaceEnterAndReturnPressTheFocusedButton)
+{
+    typeInto(agility(1), QStringLiteral("10"));
+    random->pushRolls({95, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    find(StartButton)->setFocus();
+    QTest::keyClick(find(StartButton), Qt::Key_Space);
+    ASSERT_TRUE(running());
+
+    find(NextButton)->setFocus();
+    QTest::keyClick(find(NextButton), Qt::Key_Return);
+    EXPECT_EQ(marked(), std::vector<int>{1});
+    QTest::keyClick(find(RestartButton), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(running());
+}
+
+// Real events, through the X server: xdotool types and clicks on the window
+// the way a user does.
+TEST_F(Window, RealKeysAndClicksThroughTheXServer)
+{
+    const QString id = QString::number(window->winId());
+    const auto xdotool = [&](const QStringList& arguments) {
+        run(QStringLiteral("xdotool"), arguments);
+        QTest::qWait(50);
+    };
+    ASSERT_EQ(QApplication::focusWidget(), find(StartButton));
+    xdotool({"key", "--window", id, "Tab", "Tab"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == agility(1); }));
+    xdotool({"key", "--window", id, "ctrl+a", "1", "5"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return agility(1)->text() == QStringLiteral("15"); }));
+
+    random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    // Start Battle is at (64, 8) with 73 x 17 pixels: click its middle.
+    xdotool({"mousemove", "--window", id, "100", "16", "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }));
+
+    find(NextButton)->setFocus();
+    xdotool({"key", "--window", id, "space"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == std::vector<int>{1}; }));
+    xdotool({"key", "--window", id, "Tab", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }));
+}
+
+TEST_F(Window, TellsTheWindowManagerWhatFrameItWants)
+{
+    const QString id = QString::number(window->winId());
+    const QString properties = run(QStringLiteral("xprop"), {"-id", id});
+
+    EXPECT_TRUE(properties.contains(QRegularExpression("_NET_WM_WINDOW_TYPE\\(ATOM\\) = _NET_WM_WINDOW_TYPE_UTILITY")))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QRegularExpression("_NET_WM_STATE\\(ATOM\\) = .*_NET_WM_STATE_SKIP_TASKBAR")));
+    // flags: functions and decorations; functions: move (4) and close (32);
+    // decorations: border (2) and title (8).
+    EXPECT_TRUE(properties.contains("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0xa, 0x0, 0x0"));
+    EXPECT_TRUE(properties.contains("program specified minimum size: 145 by 249"));
+    EXPECT_TRUE(properties.contains("program specified maximum size: 145 by 249"));
+
+    const QString info = run(QStringLiteral("xwininfo"), {"-id", id});
+    EXPECT_TRUE(info.contains(QRegularExpression("Width: 145\\b")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Height: 249\\b")));
+    EXPECT_TRUE(info.contains("Map State: IsViewable"));
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrin"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
