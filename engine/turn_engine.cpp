@@ -1,6 +1,10 @@
 #include "turn_engine.h"
 
+#include "row_clock.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavrin {
 
@@ -26,15 +30,17 @@ void TurnEngine::setAgility(RowIndex row, float agility)
 
 std::optional<RowIndex> TurnEngine::nextTurn()
 {
-    for (;;) {
-        for (int number = 1; number <= RowCount; ++number) {
-            float& value = readiness_[slot(RowIndex{number})];
-            if (value >= TurnThreshold) {
-                value -= TurnThreshold;
-                return RowIndex{number};
+    // Most turns come within a few ticks: take those one by one.
+    constexpr int DirectTicks = 16;
+    for (int tick = 0;; ++tick) {
+        for (std::size_t i = 0; i < readiness_.size(); ++i) {
+            if (readiness_[i] >= TurnThreshold) {
+                readiness_[i] -= TurnThreshold;
+                return RowIndex{static_cast<int>(i) + 1};
             }
         }
-
+        if (tick == DirectTicks)
+            break;
         bool risen = false;
         for (std::size_t i = 0; i < readiness_.size(); ++i) {
             const float before = readiness_[i];
@@ -44,6 +50,41 @@ std::optional<RowIndex> TurnEngine::nextTurn()
         if (!risen)
             return std::nullopt;
     }
+
+    // No row stands at the threshold now. Rows are independent within a
+    // tick, so find for each row the ticks it needs to reach the threshold
+    // (or, for one that never will, the ticks it still rises), and move every
+    // row on by the fewest whole ticks the search one tick at a time would
+    // have taken.
+    std::uint64_t turnAfter = Unbounded;
+    std::uint64_t lastRise = 0;
+    for (std::size_t i = 0; i < readiness_.size(); ++i) {
+        const float x = readiness_[i];
+        const float a = agility_[i];
+        const bool canRise = a > 0 && !std::isnan(x) && x != -std::numeric_limits<float>::infinity();
+        if (!canRise)
+            continue;
+        const RowRun run = advanceRow(x, a, turnAfter, true, TurnThreshold);
+        if (run.stop == RowRun::Stop::Threshold)
+            turnAfter = std::min(turnAfter, run.ticks);
+        else if (run.stop == RowRun::Stop::Fixed)
+            lastRise = std::max(lastRise, run.ticks);
+    }
+
+    // A search that finds no turn stops after the first tick that raises no row.
+    const std::uint64_t ticks = turnAfter != Unbounded ? turnAfter : lastRise + 1;
+    for (std::size_t i = 0; i < readiness_.size(); ++i)
+        readiness_[i] = advanceRow(readiness_[i], agility_[i], ticks, false, TurnThreshold).readiness;
+    if (turnAfter == Unbounded)
+        return std::nullopt;
+
+    for (std::size_t i = 0; i < readiness_.size(); ++i) {
+        if (readiness_[i] >= TurnThreshold) {
+            readiness_[i] -= TurnThreshold;
+            return RowIndex{static_cast<int>(i) + 1};
+        }
+    }
+    return std::nullopt;  // not reached: the row that set turnAfter stands at the threshold
 }
 
 } // namespace tavrin

@@ -1,3 +1,5 @@
+#include "reference_engine.h"
+#include "row_clock.h"
 #include "scripted_random.h"
 #include "turn_engine.h"
 
@@ -125,17 +127,24 @@ struct TurnCase {
 
 class NextTurn : public testing::TestWithParam<TurnCase> {};
 
+// The table runs against the engine and against the one-tick-at-a-time
+// reference alike.
 TEST_P(NextTurn, ReturnsTheActingRowAndLeavesTheRestExactly)
 {
     const TurnCase& c = GetParam();
     TurnEngine engine(c.readiness, c.agility);
+    ReferenceEngine reference{c.readiness, c.agility};
     for (std::size_t call = 0; call < c.turns.size(); ++call) {
         const std::optional<RowIndex> acting = engine.nextTurn();
         ASSERT_TRUE(acting.has_value()) << "call " << call + 1;
         EXPECT_EQ(acting->number(), c.turns[call].row) << "call " << call + 1;
-        for (int row = 1; row <= tavrin::RowCount; ++row)
-            EXPECT_EQ(engine.readiness(RowIndex{row}), c.turns[call].after[static_cast<std::size_t>(row - 1)])
-                << "call " << call + 1 << ", row " << row;
+        EXPECT_EQ(reference.nextTurn(), c.turns[call].row) << "reference, call " << call + 1;
+        for (int row = 1; row <= tavrin::RowCount; ++row) {
+            const float expected = c.turns[call].after[static_cast<std::size_t>(row - 1)];
+            EXPECT_EQ(engine.readiness(RowIndex{row}), expected) << "call " << call + 1 << ", row " << row;
+            EXPECT_EQ(reference.readiness[static_cast<std::size_t>(row - 1)], expected)
+                << "reference, call " << call + 1 << ", row " << row;
+        }
     }
 }
 
@@ -195,12 +204,22 @@ TEST(NextTurnStall, ReportsNoRowWhenATickRaisesNothing)
         // 2^-18 is half the float spacing at 64: it rises four steps to 64
         // and then ties to even, back to 64, at every tick.
         {"half an ulp at 64", rowsOf({{1, 64.0f - 4 * 0x1p-18f}}), rowsOf({{1, 0x1p-18f}}), rowsOf({{1, 64}})},
+        // 64 * 2^18 ticks to climb from 0 to 64, one more that raises
+        // nothing; meanwhile row 2 sinks by 1 a tick until -2^24, where
+        // -2^24 - 1 ties back to -2^24.
+        {"a long climb to a stall while another row sinks", rowsOf({}), rowsOf({{1, 0x1p-18f}, {2, -1}}),
+         rowsOf({{1, 64}, {2, -16777216}})},
     };
     for (const Case& c : cases) {
         TurnEngine engine(c.readiness, c.agility);
+        ReferenceEngine reference{c.readiness, c.agility};
         EXPECT_FALSE(engine.nextTurn().has_value()) << c.name;
-        for (int row = 1; row <= tavrin::RowCount; ++row)
-            EXPECT_EQ(engine.readiness(RowIndex{row}), c.stopsAt[static_cast<std::size_t>(row - 1)]) << c.name;
+        EXPECT_FALSE(reference.nextTurn().has_value()) << c.name;
+        for (int row = 1; row <= tavrin::RowCount; ++row) {
+            const float expected = c.stopsAt[static_cast<std::size_t>(row - 1)];
+            EXPECT_EQ(engine.readiness(RowIndex{row}), expected) << c.name;
+            EXPECT_EQ(reference.readiness[static_cast<std::size_t>(row - 1)], expected) << c.name;
+        }
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace tavrin {
+
+// One row's readiness under the shared clock: every tick sets
+// x = x + agility, rounded to the nearest float (ties to even). RowClock
+// takes whole runs of such ticks at once and gives exactly the float the
+// ticks one by one would give.
+struct RowRun {
+    enum class Stop {
+        Limit,      // took all the ticks asked for
+        Threshold,  // stopped right after the tick that brought x to or above the threshold
+        Fixed,      // x + agility rounds back to x: no further tick changes it
+    };
+
+    float readiness;
+    std::uint64_t ticks;  // ticks taken; a Fixed stop does not count the tick that changed nothing
+    Stop stop;
+};
+
+inline constexpr std::uint64_t Unbounded = std::numeric_limits<std::uint64_t>::max();
+
+// Advances `readiness` by up to `limit` ticks of `agility`. With
+// `stopAtThreshold`, stops after the first tick that leaves it at or above
+// `threshold`. Stops early at a fixed point in either case.
+[[nodiscard]] RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold,
+                                float threshold);
+
+} // namespace tavrin
