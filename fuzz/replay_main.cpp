@@ -1,0 +1,35 @@
+// Replays saved fuzzer inputs through the fuzz target without libFuzzer, so
+// that the ordinary test run keeps every one of them passing.
+//   start_battle_replay FILE_OR_DIRECTORY...
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::filesystem::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        const std::filesystem::path path(argv[i]);
+        if (std::filesystem::is_directory(path)) {
+            for (const auto& entry : std::filesystem::directory_iterator(path))
+                inputs.push_back(entry.path());
+        } else {
+            inputs.push_back(path);
+        }
+    }
+    for (const auto& input : inputs) {
+        std::ifstream file(input, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::cout << input.filename().string() << '\n' << std::flush;
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::cout << inputs.size() << " passed, 0 failed\n";
+    return inputs.empty() ? 1 : 0;
+}

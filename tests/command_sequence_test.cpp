@@ -1,0 +1,194 @@
+// A long seeded random session of typing, Start Battle, Next and Restart on
+// the in-memory window, checked at every step against a small model of the
+// phases of its own and a tick-by-tick reference engine fed the same draws.
+
+#include "battle_commands.h"
+#include "control_names.h"
+#include "memory_form.h"
+#include "messages.h"
+#include "reference_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace tavrin;
+
+namespace {
+
+// What a text means, worked out by hand for each text the session types.
+struct Word {
+    const char* text;
+    enum Kind { Number, NotANumber, TooLarge } kind;
+    double wide;   // as a 64-bit number
+    float narrow;  // as a 32-bit number
+};
+
+const Word Vocabulary[] = {
+    {"0", Word::Number, 0, 0},
+    {"12", Word::Number, 12, 12},
+    {"7.5", Word::Number, 7.5, 7.5f},
+    {" 3 ", Word::Number, 3, 3},
+    {"-5", Word::Number, -5, -5},
+    {"1e2", Word::Number, 100, 100},
+    {"+0.25", Word::Number, 0.25, 0.25f},
+    {"250", Word::Number, 250, 250},
+    {"0.3", Word::Number, 0.3, 0.3f},
+    {"1e-50", Word::Number, 1e-50, 0},
+    {"3e38", Word::Number, 3e38, 3e38f},
+    {"-3e38", Word::Number, -3e38, -3e38f},
+    {"abc", Word::NotANumber, 0, 0},
+    {"", Word::NotANumber, 0, 0},
+    {"inf", Word::NotANumber, 0, 0},
+    {"nan", Word::NotANumber, 0, 0},
+    {"1,5", Word::NotANumber, 0, 0},
+    {"1e39", Word::TooLarge, 0, 0},
+};
+
+const char* const Names[] = {"", "Aldric", "Brenna", "a name far longer than its little box can show"};
+
+const Word& meaning(const std::string& text)
+{
+    for (const Word& word : Vocabulary) {
+        if (text == word.text)
+            return word;
+    }
+    throw std::logic_error("text outside the vocabulary: " + text);
+}
+
+// Hands out a seeded sequence and remembers every value it handed out.
+class RecordingRandom final : public RandomSource {
+public:
+    explicit RecordingRandom(std::vector<float>& drawn) : drawn_(drawn) {}
+    float nextUniform() override
+    {
+        const float u = static_cast<float>(generator_() >> 8) / 16777216.0f;
+        drawn_.push_back(u);
+        return u;
+    }
+
+private:
+    std::mt19937 generator_{7};
+    std::vector<float>& drawn_;
+};
+
+// The model: what the window should show, in its own terms.
+struct Model {
+    bool running = false;
+    std::vector<std::string> names = std::vector<std::string>(10);
+    std::vector<std::string> agility = std::vector<std::string>(10, "0");
+    std::optional<int> marked;
+    std::size_t messages = 0;
+    ReferenceEngine engine;
+
+    // The message a start must give, or nothing when it must go through.
+    std::optional<std::string> refusal() const
+    {
+        for (int row = 1; row <= 10; ++row) {
+            const Word& word = meaning(agility[static_cast<std::size_t>(row - 1)]);
+            if (word.kind == Word::NotANumber)
+                return agilityNotANumberMessage(RowIndex{row});
+            if (word.kind == Word::TooLarge)
+                return agilityOutOfRangeMessage(RowIndex{row});
+            if (row == 1 && !(word.wide > 0))
+                return std::string(AgilityNotPositiveMessage);
+            if (row == 1 && word.narrow <= 0x1p-18f)
+                return std::string(AgilityTooSmallMessage);
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(CommandSequence, AHundredThousandRandomStepsFollowTheModel)
+{
+    MemoryForm form;
+    std::vector<float> drawn;
+    BattleCommands commands(form, '.', std::make_unique<RecordingRandom>(drawn));
+    Model model;
+    std::mt19937 pick(20261218);
+    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(pick); };
+
+    int starts = 0;
+    int turns = 0;
+    for (int step = 0; step < 100000; ++step) {
+        const std::size_t action = below(20);
+        if (action < 10) {
+            // Type into a box; in Running, every box refuses it.
+            const auto row = static_cast<int>(1 + below(10));
+            const bool nameBoxChosen = below(3) == 0;
+            // Mostly numbers, so that battles start often enough.
+            const std::size_t numbers = 12;
+            const std::size_t word = below(4) != 0 ? below(numbers) : below(std::size(Vocabulary));
+            const std::string text = nameBoxChosen ? Names[below(std::size(Names))] : Vocabulary[word].text;
+            const std::string box = nameBoxChosen ? nameBox(RowIndex{row}) : agilityBox(RowIndex{row});
+            if (model.running) {
+                EXPECT_THROW(form.type(box, text), std::logic_error);
+            } else {
+                form.type(box, text);
+                (nameBoxChosen ? model.names : model.agility)[static_cast<std::size_t>(row - 1)] = text;
+            }
+        } else if (action < 13) {
+            // Start Battle, when its button can be pressed.
+            if (form.control(StartButton).enabled) {
+                const std::size_t drawsBefore = drawn.size();
+                commands.startBattle();
+                if (const auto message = model.refusal()) {
+                    ++model.messages;
+                    ASSERT_EQ(form.messages().back(), *message) << "step " << step;
+                    ASSERT_EQ(drawn.size(), drawsBefore) << "step " << step;
+                } else {
+                    ++starts;
+                    model.running = true;
+                    ASSERT_EQ(drawn.size(), drawsBefore + 10) << "step " << step;
+                    for (std::size_t i = 0; i < 10; ++i) {
+                        model.engine.readiness[i] =
+                            static_cast<float>(std::floor(static_cast<double>(drawn[drawsBefore + i]) * 50.0));
+                        model.engine.agility[i] = meaning(model.agility[i]).narrow;
+                    }
+                }
+            }
+        } else if (action < 18) {
+            // Next, only while it is enabled.
+            if (form.control(NextButton).enabled) {
+                ASSERT_TRUE(model.running);
+                commands.next();
+                model.marked = model.engine.nextTurn();
+                ASSERT_TRUE(model.marked.has_value());
+                ++turns;
+            }
+        } else {
+            commands.restart();
+            model.running = false;
+            model.marked.reset();
+            std::fill(model.names.begin(), model.names.end(), "");
+            std::fill(model.agility.begin(), model.agility.end(), "0");
+        }
+
+        // The whole window against the model.
+        ASSERT_EQ(form.messages().size(), model.messages) << "step " << step;
+        ASSERT_EQ(form.control(StartButton).enabled, !model.running) << "step " << step;
+        ASSERT_EQ(form.control(NextButton).enabled, model.running) << "step " << step;
+        ASSERT_TRUE(form.control(RestartButton).enabled) << "step " << step;
+        for (int row = 1; row <= 10; ++row) {
+            const auto i = static_cast<std::size_t>(row - 1);
+            const auto& name = form.control(nameBox(RowIndex{row}));
+            const auto& agility = form.control(agilityBox(RowIndex{row}));
+            ASSERT_EQ(name.enabled, !model.running) << "step " << step << ", row " << row;
+            ASSERT_EQ(agility.enabled, !model.running) << "step " << step << ", row " << row;
+            ASSERT_EQ(name.text, model.names[i]) << "step " << step << ", row " << row;
+            ASSERT_EQ(agility.text, model.agility[i]) << "step " << step << ", row " << row;
+            const std::string expected = model.marked == row ? "Turn" : "";
+            ASSERT_EQ(form.control(turnMarker(RowIndex{row})).text, expected) << "step " << step << ", row " << row;
+        }
+    }
+    // The session did reach every part of the model.
+    EXPECT_GT(starts, 100);
+    EXPECT_GT(turns, 1000);
+    EXPECT_GT(model.messages, 100u);
+}
