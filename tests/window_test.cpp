@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "scripted_random.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +168,15 @@ TEST_F(Window, FontsAreTheDesignsAndTheTextFitsItsBox)
         EXPECT_FALSE(font.italic() || font.underline() || font.strikeOut()) << c.name;
         // Whatever face stands in, a line of text fits the 13-pixel boxes.
         EXPECT_LE(QFontMetrics(font).height(), 13) << c.name << " drawn in " << QFontInfo(font).family().toStdString();
+    }
+    // Nothing is clipped: every caption fits its control.
+    const std::pair<std::string, QString> captions[] = {
+        {"cmdStart", "Start Battle"}, {"cmdRestart", "Restart"}, {"Label1", "Name"},
+        {"Label2", "Ag"}, {"Label3", "Turn"}, {turnMarker(RowIndex{1}), "Turn"}};
+    for (const auto& [control, caption] : captions) {
+        QWidget* widget = find(control);
+        EXPECT_LE(widget->fontMetrics().horizontalAdvance(caption), widget->width() - 2) << control;
+        EXPECT_LE(widget->fontMetrics().height(), widget->height()) << control;
     }
     // The buttons carry the platform's font, not one of their own.
     EXPECT_EQ(find(StartButton)->font(), QApplication::font(find(StartButton)));
@@ -327,6 +338,102 @@ TEST_F(Window, TellsTheWindowManagerWhatFrameItWants)
     EXPECT_TRUE(info.contains(QRegularExpression("Width: 145\\b")));
     EXPECT_TRUE(info.contains(QRegularExpression("Height: 249\\b")));
     EXPECT_TRUE(info.contains("Map State: IsViewable"));
+}
+
+namespace {
+
+std::vector<std::pair<std::string, QAccessible::Event>> accessibilityEvents;
+
+void recordAccessibilityEvent(QAccessibleEvent* event)
+{
+    if (event->object())
+        accessibilityEvents.emplace_back(event->object()->objectName().toStdString(), event->type());
+}
+
+QString accessibleName(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); }
+
+} // namespace
+
+TEST_F(Window, EveryControlHasAnAccessibleNameAndRole)
+{
+    struct Case {
+        std::string name;
+        QString spoken;
+        QAccessible::Role role;
+    };
+    std::vector<Case> cases = {
+        {"cmdStart", "Start Battle", QAccessible::Button}, {"cmdNext", "Next", QAccessible::Button},
+        {"cmdRestart", "Restart", QAccessible::Button},    {"Label1", "Name column", QAccessible::StaticText},
+        {"Label2", "Agility column", QAccessible::StaticText}, {"Label3", "Turn column", QAccessible::StaticText},
+    };
+    for (int row = 1; row <= RowCount; ++row) {
+        const QString number = QString::number(row);
+        cases.push_back({nameBox(RowIndex{row}), "Name, row " + number, QAccessible::EditableText});
+        cases.push_back({agilityBox(RowIndex{row}), "Agility, row " + number, QAccessible::EditableText});
+        cases.push_back({turnMarker(RowIndex{row}), "Turn, row " + number, QAccessible::StaticText});
+    }
+    for (const Case& c : cases) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(find(c.name));
+        ASSERT_NE(accessible, nullptr) << c.name;
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.spoken) << c.name;
+        EXPECT_EQ(accessible->role(), c.role) << c.name;
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name), QStringLiteral("Tavrin"));
+    // What the user typed is the box's value, next to its name.
+    typeInto(agility(4), QStringLiteral("12"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(agility(4))->text(QAccessible::Value), QStringLiteral("12"));
+}
+
+// Run with an accessibility bus (its own CTest entry), as under a screen reader.
+TEST_F(Window, AScreenReaderIsToldWhoseTurnItIs)
+{
+    if (!QAccessible::isActive())
+        GTEST_SKIP() << "needs an active accessibility bus";
+    const auto previous = QAccessible::installUpdateHandler(recordAccessibilityEvent);
+
+    typeInto(name(1), QStringLiteral("Knight"));
+    typeInto(agility(1), QStringLiteral("12"));
+    typeInto(agility(2), QStringLiteral("8"));
+    random->pushRolls({17, 40, 0, 0, 0, 0, 0, 0, 0, 0});
+    click(StartButton);
+
+    accessibilityEvents.clear();
+    click(NextButton);
+    const std::pair<std::string, QAccessible::Event> rowOneNamed{"lblTurn1", QAccessible::NameChanged};
+    EXPECT_NE(std::find(accessibilityEvents.begin(), accessibilityEvents.end(), rowOneNamed), accessibilityEvents.end());
+    EXPECT_EQ(accessibleName(find(turnMarker(RowIndex{1}))), QStringLiteral("Turn, row 1: Knight has the turn"));
+
+    accessibilityEvents.clear();
+    click(NextButton);
+    const std::pair<std::string, QAccessible::Event> rowTwoNamed{"lblTurn2", QAccessible::NameChanged};
+    EXPECT_NE(std::find(accessibilityEvents.begin(), accessibilityEvents.end(), rowTwoNamed), accessibilityEvents.end());
+    EXPECT_EQ(accessibleName(find(turnMarker(RowIndex{2}))), QStringLiteral("Turn, row 2: has the turn"));
+    EXPECT_EQ(accessibleName(find(turnMarker(RowIndex{1}))), QStringLiteral("Turn, row 1"));
+
+    click(RestartButton);
+    EXPECT_EQ(accessibleName(find(turnMarker(RowIndex{2}))), QStringLiteral("Turn, row 2"));
+
+    QAccessible::installUpdateHandler(previous);
+}
+
+// Run with QT_SCALE_FACTOR=2 (its own CTest entry): every pixel doubles.
+TEST_F(Window, AtTwiceTheScaleEverythingIsTwiceAsLarge)
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != QStringLiteral("2"))
+        GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+    EXPECT_EQ(window->devicePixelRatio(), 2.0);
+    EXPECT_EQ(window->size(), QSize(145, 249));  // in device-independent pixels
+
+    const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(window->winId())});
+    EXPECT_TRUE(info.contains(QRegularExpression("Width: 290\\b"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Height: 498\\b"))) << info.toStdString();
+    const QString properties = run(QStringLiteral("xprop"), {"-id", QString::number(window->winId())});
+    EXPECT_TRUE(properties.contains("program specified minimum size: 290 by 498"));
+    EXPECT_TRUE(properties.contains("program specified maximum size: 290 by 498"));
+
+    // Drawn at twice the pixels, not blown up: the backing store has them.
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.size(), QSize(290, 498));
 }
 
 int main(int argc, char* argv[])

@@ -35,24 +35,35 @@ struct Placement {
     QString caption;
     int left, top, width, height;  // twips
     int tabIndex;
+    QString accessibleName;  // what a screen reader says it is
 };
+
+QString rowControlName(const char* column, RowIndex row)
+{
+    return QStringLiteral("%1, row %2").arg(QString::fromLatin1(column)).arg(row.number());
+}
 
 std::vector<Placement> design()
 {
     std::vector<Placement> placements = {
-        {std::string(RestartButton), Kind::Button, QStringLiteral("Restart"), 120, 120, 735, 255, 35},
-        {std::string(StartButton), Kind::Button, QStringLiteral("Start Battle"), 960, 120, 1095, 255, 0},
-        {std::string(NextButton), Kind::Button, QStringLiteral("Next"), 120, 480, 1935, 375, 4},
-        {"Label1", Kind::Heading, QStringLiteral("Name"), 120, 960, 1095, 255, 1},
-        {"Label2", Kind::Heading, QStringLiteral("Ag"), 1320, 960, 255, 255, 2},
-        {"Label3", Kind::Heading, QStringLiteral("Turn"), 1680, 960, 375, 255, 3},
+        {std::string(RestartButton), Kind::Button, QStringLiteral("Restart"), 120, 120, 735, 255, 35,
+         QStringLiteral("Restart")},
+        {std::string(StartButton), Kind::Button, QStringLiteral("Start Battle"), 960, 120, 1095, 255, 0,
+         QStringLiteral("Start Battle")},
+        {std::string(NextButton), Kind::Button, QStringLiteral("Next"), 120, 480, 1935, 375, 4, QStringLiteral("Next")},
+        {"Label1", Kind::Heading, QStringLiteral("Name"), 120, 960, 1095, 255, 1, QStringLiteral("Name column")},
+        {"Label2", Kind::Heading, QStringLiteral("Ag"), 1320, 960, 255, 255, 2, QStringLiteral("Agility column")},
+        {"Label3", Kind::Heading, QStringLiteral("Turn"), 1680, 960, 375, 255, 3, QStringLiteral("Turn column")},
     };
     for (int number = 1; number <= RowCount; ++number) {
         const RowIndex row{number};
         const int top = 1320 + 240 * (number - 1);
-        placements.push_back({nameBox(row), Kind::NameBox, {}, 120, top, 1095, 195, 3 + 2 * number});
-        placements.push_back({agilityBox(row), Kind::AgilityBox, {}, 1320, top, 255, 195, 4 + 2 * number});
-        placements.push_back({turnMarker(row), Kind::Marker, {}, 1680, top, 375, 195, 24 + number});
+        placements.push_back(
+            {nameBox(row), Kind::NameBox, {}, 120, top, 1095, 195, 3 + 2 * number, rowControlName("Name", row)});
+        placements.push_back(
+            {agilityBox(row), Kind::AgilityBox, {}, 1320, top, 255, 195, 4 + 2 * number, rowControlName("Agility", row)});
+        placements.push_back(
+            {turnMarker(row), Kind::Marker, {}, 1680, top, 375, 195, 24 + number, rowControlName("Turn", row)});
     }
     return placements;
 }
@@ -163,6 +174,7 @@ void BattleWindow::buildControls()
         }
         }
         widget->setObjectName(QString::fromStdString(p.name));
+        widget->setAccessibleName(p.accessibleName);
         widget->setGeometry(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
                             twipsToPixels(p.height));
         if (widget->focusPolicy() != Qt::NoFocus)
@@ -198,7 +210,24 @@ void BattleWindow::writeText(std::string_view box, std::string_view text)
 
 void BattleWindow::writeCaption(std::string_view label, std::string_view caption)
 {
-    control<QLabel>(label)->setText(toQString(caption));
+    auto* widget = control<QLabel>(label);
+    widget->setText(toQString(caption));
+
+    // A marker says in its accessible name whether, and whose, the turn is;
+    // Qt tells assistive technology of the change, and a screen reader
+    // announces it.
+    for (int number = 1; number <= RowCount; ++number) {
+        const RowIndex row{number};
+        if (label != turnMarker(row))
+            continue;
+        QString name = rowControlName("Turn", row);
+        if (!caption.empty()) {
+            const QString combatant = control<QLineEdit>(nameBox(row))->text().trimmed();
+            name += combatant.isEmpty() ? QStringLiteral(": has the turn")
+                                        : QStringLiteral(": %1 has the turn").arg(combatant);
+        }
+        widget->setAccessibleName(name);
+    }
 }
 
 void BattleWindow::setEnabled(std::string_view name, bool enabled)
