@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
+    QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
 
     tavrin::BattleWindow window;
     window.show();
