@@ -166,7 +166,6 @@ void BattleWindow::buildControls()
             box->setFont(boxFont);
             box->setPalette(lockedBoxPalette(box->palette()));
             box->setTextMargins(1, 0, 1, 0);
-            box->setMaxLength(32767);
             if (p.kind == Kind::AgilityBox)
                 box->setText(QStringLiteral("0"));
             widget = box;
