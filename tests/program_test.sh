@@ -26,7 +26,7 @@ close_in() {
     [ "$(xdotool getactivewindow)" = "$win" ] || fail "$phase: the new window does not have the keyboard"
     if [ "$phase" = running ]; then
         # Agility 10 in row 1 (Tab, Tab from Start Battle), then Start Battle and Next.
-        xdotool key --window "$win" Tab Tab ctrl+a 1 0
+        xdotool key Tab Tab ctrl+a 1 0
         xdotool mousemove --window "$win" 100 16 click 1
         sleep 0.2
         xdotool mousemove --window "$win" 72 44 click 1

@@ -293,8 +293,8 @@ TEST_F(Window, SpaceEnterAndReturnPressTheFocusedButton)
     EXPECT_FALSE(running());
 }
 
-// Real events, through the X server: xdotool types and clicks on the window
-// the way a user does.
+// Real events, through the X server: xdotool types (XTEST, into the window
+// that has the keyboard) and clicks on the window the way a user does.
 TEST_F(Window, RealKeysAndClicksThroughTheXServer)
 {
     const QString id = QString::number(window->winId());
@@ -303,9 +303,9 @@ TEST_F(Window, RealKeysAndClicksThroughTheXServer)
         QTest::qWait(50);
     };
     ASSERT_EQ(QApplication::focusWidget(), find(StartButton));
-    xdotool({"key", "--window", id, "Tab", "Tab"});
+    xdotool({"key", "Tab", "Tab"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == agility(1); }));
-    xdotool({"key", "--window", id, "ctrl+a", "1", "5"});
+    xdotool({"key", "ctrl+a", "1", "5"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return agility(1)->text() == QStringLiteral("15"); }));
 
     random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -314,9 +314,9 @@ TEST_F(Window, RealKeysAndClicksThroughTheXServer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }));
 
     find(NextButton)->setFocus();
-    xdotool({"key", "--window", id, "space"});
+    xdotool({"key", "space"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == std::vector<int>{1}; }));
-    xdotool({"key", "--window", id, "Tab", "Return"});
+    xdotool({"key", "Tab", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }));
 }
 
