@@ -162,7 +162,7 @@ TEST(FastSearch, EqualsTheTickByTickSearchOnRandomBattles)
 {
     Values values(2);
     std::uint64_t calls = 0;
-    for (int state = 0; state < 300000; ++state) {
+    for (int state = 0; state < 1000000; ++state) {
         TurnEngine::Values readiness{};
         TurnEngine::Values agility{};
         const int rows = 1 + values.below(10);
@@ -184,7 +184,7 @@ TEST(FastSearch, EqualsTheTickByTickSearchOnRandomBattles)
         }
         TurnEngine engine(readiness, agility);
         ReferenceEngine reference{readiness, agility};
-        const int turns = 1 + values.below(12);
+        const int turns = 1 + values.below(6);
         for (int turn = 0; turn < turns; ++turn) {
             const std::optional<RowIndex> fast = engine.nextTurn();
             const std::optional<int> slow = reference.nextTurn();
@@ -203,7 +203,7 @@ TEST(FastSearch, EqualsTheTickByTickSearchOnRandomBattles)
                 break;
         }
     }
-    EXPECT_GT(calls, 1'000'000u);
+    EXPECT_GT(calls, 3'000'000u);
 }
 
 TEST(FastSearch, EqualsTheTickByTickSearchOverLongBattles)
