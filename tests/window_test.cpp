@@ -293,6 +293,28 @@ TEST_F(Window, SpaceEnterAndReturnPressTheFocusedButton)
     EXPECT_FALSE(running());
 }
 
+// The window reads agility as the desktop's locale writes numbers.
+TEST(WindowLocale, ADecimalCommaWhereTheLocaleWritesOne)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto owned = std::make_unique<ScriptedRandom>();
+    ScriptedRandom* random = owned.get();
+    BattleWindow window(std::move(owned));
+    QLocale::setDefault(before);
+
+    window.writeText(agilityBox(RowIndex{1}), "7,5");
+    random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    // A refusal would open a message box: close it rather than wait.
+    QTimer::singleShot(2000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    window.findChild<QPushButton*>(q(StartButton))->click();
+    EXPECT_TRUE(window.findChild<QPushButton*>(q(NextButton))->isEnabled());
+    EXPECT_EQ(random->draws(), 10u);
+}
+
 // Real events, through the X server: xdotool types (XTEST, into the window
 // that has the keyboard) and clicks on the window the way a user does.
 TEST_F(Window, RealKeysAndClicksThroughTheXServer)
