@@ -306,7 +306,7 @@ TEST(WindowLocale, ADecimalCommaWhereTheLocaleWritesOne)
     window.writeText(agilityBox(RowIndex{1}), "7,5");
     random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     // A refusal would open a message box: close it rather than wait.
-    QTimer::singleShot(2000, [] {
+    QTimer::singleShot(2000, &window, [] {
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
