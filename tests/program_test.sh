@@ -23,7 +23,12 @@ close_in() {
     # timeout ends a program that does not end by itself, with status 124.
     timeout 10 "$tavrin" & app=$!
     win=$(window_of "$(pgrep -P $app)") || { fail "$phase: no window appeared"; kill $app; return; }
-    [ "$(xdotool getactivewindow)" = "$win" ] || fail "$phase: the new window does not have the keyboard"
+    active=""
+    for _ in $(seq 20); do
+        active=$(xdotool getactivewindow 2>/dev/null) && [ "$active" = "$win" ] && break
+        sleep 0.1
+    done
+    [ "$active" = "$win" ] || fail "$phase: the new window does not have the keyboard"
     if [ "$phase" = running ]; then
         # Agility 10 in row 1 (Tab, Tab from Start Battle), then Start Battle and Next.
         xdotool key Tab Tab ctrl+a 1 0
