@@ -2,7 +2,9 @@
 
 namespace tavrin {
 
-SystemRandomSource::SystemRandomSource() : generator_(std::random_device{}()) {}
+SystemRandomSource::SystemRandomSource() : SystemRandomSource(std::random_device{}()) {}
+
+SystemRandomSource::SystemRandomSource(std::uint32_t seed) : generator_(seed) {}
 
 float SystemRandomSource::nextUniform()
 {

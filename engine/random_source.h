@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <random>
 
 namespace tavrin {
@@ -13,10 +14,12 @@ public:
 };
 
 // The program's own source: a Mersenne Twister seeded once, at construction,
-// from the system's nondeterministic source.
+// from the system's nondeterministic source, or from a given seed where a run
+// must be repeatable.
 class SystemRandomSource final : public RandomSource {
 public:
     SystemRandomSource();
+    explicit SystemRandomSource(std::uint32_t seed);
     float nextUniform() override;
 
 private:

@@ -33,12 +33,8 @@ std::optional<RowIndex> TurnEngine::nextTurn()
     // Most turns come within a few ticks: take those one by one.
     constexpr int DirectTicks = 16;
     for (int tick = 0;; ++tick) {
-        for (std::size_t i = 0; i < readiness_.size(); ++i) {
-            if (readiness_[i] >= TurnThreshold) {
-                readiness_[i] -= TurnThreshold;
-                return RowIndex{static_cast<int>(i) + 1};
-            }
-        }
+        if (const std::optional<RowIndex> acting = payLowestReady())
+            return acting;
         if (tick == DirectTicks)
             break;
         bool risen = false;
@@ -77,14 +73,19 @@ std::optional<RowIndex> TurnEngine::nextTurn()
         readiness_[i] = advanceRow(readiness_[i], agility_[i], ticks, false, TurnThreshold).readiness;
     if (turnAfter == Unbounded)
         return std::nullopt;
+    // The row that set turnAfter stands at the threshold now.
+    return payLowestReady();
+}
 
+std::optional<RowIndex> TurnEngine::payLowestReady()
+{
     for (std::size_t i = 0; i < readiness_.size(); ++i) {
         if (readiness_[i] >= TurnThreshold) {
             readiness_[i] -= TurnThreshold;
             return RowIndex{static_cast<int>(i) + 1};
         }
     }
-    return std::nullopt;  // not reached: the row that set turnAfter stands at the threshold
+    return std::nullopt;
 }
 
 } // namespace tavrin

@@ -40,6 +40,9 @@ public:
     [[nodiscard]] float agility(RowIndex row) const { return agility_[slot(row)]; }
 
 private:
+    // The lowest-numbered row at or above the threshold pays for its turn.
+    std::optional<RowIndex> payLowestReady();
+
     static constexpr std::size_t slot(RowIndex row) { return static_cast<std::size_t>(row.number() - 1); }
 
     Values readiness_{};

@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +34,11 @@ public:
     float nextUniform() override
     {
         ++draws_;
-        return static_cast<float>(generator_() >> 8) * 0x1p-24f;
+        return source_.nextUniform();
     }
 
 private:
-    std::mt19937 generator_{1};
+    SystemRandomSource source_{1};
     std::size_t& draws_;
 };
 

@@ -66,13 +66,13 @@ public:
     explicit RecordingRandom(std::vector<float>& drawn) : drawn_(drawn) {}
     float nextUniform() override
     {
-        const float u = static_cast<float>(generator_() >> 8) / 16777216.0f;
+        const float u = source_.nextUniform();
         drawn_.push_back(u);
         return u;
     }
 
 private:
-    std::mt19937 generator_{7};
+    SystemRandomSource source_{7};
     std::vector<float>& drawn_;
 };
 

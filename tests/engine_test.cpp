@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <random>
 #include <vector>
 
 using tavrin::RowIndex;
@@ -240,12 +239,7 @@ TEST(LongBattle, TurnShareFollowsAgilityShare)
 {
     const TurnEngine::Values agility{3, 7.5f, 12, 20, 0.75f, 33, 41, 58.25f, 66, 99};
     TurnEngine engine({}, agility);
-    std::mt19937 seeded(20261218);
-    struct Source final : tavrin::RandomSource {
-        std::mt19937& generator;
-        explicit Source(std::mt19937& g) : generator(g) {}
-        float nextUniform() override { return static_cast<float>(generator() >> 8) * 0x1p-24f; }
-    } random(seeded);
+    tavrin::SystemRandomSource random(20261218);
     engine.startBattle(random);
 
     constexpr int Turns = 1'000'000;

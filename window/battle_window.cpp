@@ -36,7 +36,11 @@ struct Placement {
     int left, top, width, height;  // twips
     int tabIndex;
     QString accessibleName;  // what a screen reader says it is
+    int row = 0;             // the row of a turn marker
 };
+
+// The property that tells a turn marker's row.
+constexpr auto MarkerRow = "markerRow";
 
 QString rowControlName(const char* column, RowIndex row)
 {
@@ -63,7 +67,7 @@ std::vector<Placement> design()
         placements.push_back(
             {agilityBox(row), Kind::AgilityBox, {}, 1320, top, 255, 195, 4 + 2 * number, rowControlName("Agility", row)});
         placements.push_back(
-            {turnMarker(row), Kind::Marker, {}, 1680, top, 375, 195, 24 + number, rowControlName("Turn", row)});
+            {turnMarker(row), Kind::Marker, {}, 1680, top, 375, 195, 24 + number, rowControlName("Turn", row), number});
     }
     return placements;
 }
@@ -157,6 +161,8 @@ void BattleWindow::buildControls()
             label->setFont(p.kind == Kind::Heading ? headingFont : boxFont);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setFocusPolicy(Qt::NoFocus);
+            if (p.kind == Kind::Marker)
+                label->setProperty(MarkerRow, p.row);
             widget = label;
             break;
         }
@@ -215,18 +221,16 @@ void BattleWindow::writeCaption(std::string_view label, std::string_view caption
     // A marker says in its accessible name whether, and whose, the turn is;
     // Qt tells assistive technology of the change, and a screen reader
     // announces it.
-    for (int number = 1; number <= RowCount; ++number) {
-        const RowIndex row{number};
-        if (label != turnMarker(row))
-            continue;
-        QString name = rowControlName("Turn", row);
-        if (!caption.empty()) {
-            const QString combatant = control<QLineEdit>(nameBox(row))->text().trimmed();
-            name += combatant.isEmpty() ? QStringLiteral(": has the turn")
-                                        : QStringLiteral(": %1 has the turn").arg(combatant);
-        }
-        widget->setAccessibleName(name);
+    const QVariant markerRow = widget->property(MarkerRow);
+    if (!markerRow.isValid())
+        return;
+    const RowIndex row{markerRow.toInt()};
+    QString name = rowControlName("Turn", row);
+    if (!caption.empty()) {
+        const QString combatant = control<QLineEdit>(nameBox(row))->text().trimmed();
+        name += combatant.isEmpty() ? QStringLiteral(": has the turn") : QStringLiteral(": %1 has the turn").arg(combatant);
     }
+    widget->setAccessibleName(name);
 }
 
 void BattleWindow::setEnabled(std::string_view name, bool enabled)

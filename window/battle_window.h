@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class QFont;
-
 namespace tavrin {
 
 // The battle window frmTavrin: ten rows of name, agility and turn marker, and
@@ -25,12 +23,12 @@ public:
     void setEnabled(std::string_view control, bool enabled) override;
     void showMessage(std::string_view prompt) override;
 
-    // Lengths in the window's design are in twips, 1/1440 inch.
-    [[nodiscard]] int twipsToPixels(int twips) const;
-
     using QWidget::setEnabled;
 
 private:
+    // Lengths in the window's design are in twips, 1/1440 inch.
+    [[nodiscard]] int twipsToPixels(int twips) const;
+
     template <typename Widget>
     Widget* control(std::string_view name) const;
 
