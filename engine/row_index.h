@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <stdexcept>
 
 namespace tavrin {
@@ -20,7 +19,7 @@ public:
 
     [[nodiscard]] constexpr int number() const noexcept { return number_; }
 
-    friend constexpr auto operator<=>(RowIndex, RowIndex) = default;
+    friend constexpr bool operator==(RowIndex, RowIndex) = default;
 
 private:
     int number_;

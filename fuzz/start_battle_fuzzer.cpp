@@ -8,7 +8,8 @@
 // to 10. Boxes without a field keep what they hold when the window opens.
 
 #include "battle_commands.h"
-#include "control_names.h"
+#include "counting_random.h"
+#include "form_design.h"
 #include "memory_form.h"
 #include "messages.h"
 
@@ -28,25 +29,11 @@ void require(bool condition)
         __builtin_trap();
 }
 
-class CountingRandom final : public RandomSource {
-public:
-    explicit CountingRandom(std::size_t& draws) : draws_(draws) {}
-    float nextUniform() override
-    {
-        ++draws_;
-        return source_.nextUniform();
-    }
-
-private:
-    SystemRandomSource source_{1};
-    std::size_t& draws_;
-};
-
 int markers(const MemoryForm& form)
 {
     int count = 0;
     for (int row = 1; row <= RowCount; ++row) {
-        const std::string& caption = form.control(turnMarker(RowIndex{row})).text;
+        const std::string& caption = form.marker(RowIndex{row}).text;
         require(caption.empty() || caption == TurnMarkerText);
         count += caption.empty() ? 0 : 1;
     }
@@ -56,12 +43,12 @@ int markers(const MemoryForm& form)
 void requireSetup(const MemoryForm& form)
 {
     for (int row = 1; row <= RowCount; ++row) {
-        require(form.control(nameBox(RowIndex{row})).enabled);
-        require(form.control(agilityBox(RowIndex{row})).enabled);
+        require(form.box(Box::Name, RowIndex{row}).enabled);
+        require(form.box(Box::Agility, RowIndex{row}).enabled);
     }
-    require(form.control(StartButton).enabled);
-    require(!form.control(NextButton).enabled);
-    require(form.control(RestartButton).enabled);
+    require(form.button(Button::Start).enabled);
+    require(!form.button(Button::Next).enabled);
+    require(form.button(Button::Restart).enabled);
 }
 
 } // namespace
@@ -84,22 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryForm form;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const RowIndex row{static_cast<int>(i % RowCount) + 1};
-        form.type(i < RowCount ? agilityBox(row) : nameBox(row), fields[i]);
+        form.type(i < RowCount ? Box::Agility : Box::Name, row, fields[i]);
     }
 
-    std::size_t draws = 0;
-    BattleCommands commands(form, separator, std::make_unique<CountingRandom>(draws));
+    auto owned = std::make_unique<CountingRandom>();
+    const CountingRandom& random = *owned;
+    BattleCommands commands(form, separator, std::move(owned));
     const auto before = form.controls();
 
     commands.startBattle();
 
-    if (form.control(NextButton).enabled) {
+    if (form.button(Button::Next).enabled) {
         require(form.messages().empty());
-        require(draws == RowCount);
-        require(!form.control(StartButton).enabled);
+        require(random.draws() == RowCount);
+        require(!form.button(Button::Start).enabled);
         for (int row = 1; row <= RowCount; ++row) {
-            require(!form.control(nameBox(RowIndex{row})).enabled);
-            require(!form.control(agilityBox(RowIndex{row})).enabled);
+            require(!form.box(Box::Name, RowIndex{row}).enabled);
+            require(!form.box(Box::Agility, RowIndex{row}).enabled);
         }
         require(markers(form) == 0);
         for (int press = 0; press < presses; ++press) {
@@ -109,11 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         // Refused: one message, no draw, not a thing changed.
         require(form.messages().size() == 1);
-        require(draws == 0);
-        for (const auto& [name, control] : before) {
-            require(form.control(name).text == control.text);
-            require(form.control(name).enabled == control.enabled);
-        }
+        require(random.draws() == 0);
+        require(form.controls() == before);
         for (int row = 1; row <= RowCount; ++row) {
             require(commands.engine().readiness(RowIndex{row}) == 0.0f);
             require(commands.engine().agility(RowIndex{row}) == 0.0f);

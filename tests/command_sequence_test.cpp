@@ -3,7 +3,7 @@
 // phases of its own and a tick-by-tick reference engine fed the same draws.
 
 #include "battle_commands.h"
-#include "control_names.h"
+#include "form_design.h"
 #include "memory_form.h"
 #include "messages.h"
 #include "reference_engine.h"
@@ -126,16 +126,16 @@ TEST(CommandSequence, AHundredThousandRandomStepsFollowTheModel)
             const std::size_t numbers = 12;
             const std::size_t word = below(4) != 0 ? below(numbers) : below(std::size(Vocabulary));
             const std::string text = nameBoxChosen ? Names[below(std::size(Names))] : Vocabulary[word].text;
-            const std::string box = nameBoxChosen ? nameBox(RowIndex{row}) : agilityBox(RowIndex{row});
+            const Box box = nameBoxChosen ? Box::Name : Box::Agility;
             if (model.running) {
-                EXPECT_THROW(form.type(box, text), std::logic_error);
+                EXPECT_THROW(form.type(box, RowIndex{row}, text), std::logic_error);
             } else {
-                form.type(box, text);
+                form.type(box, RowIndex{row}, text);
                 (nameBoxChosen ? model.names : model.agility)[static_cast<std::size_t>(row - 1)] = text;
             }
         } else if (action < 13) {
             // Start Battle, when its button can be pressed.
-            if (form.control(StartButton).enabled) {
+            if (form.button(Button::Start).enabled) {
                 const std::size_t drawsBefore = drawn.size();
                 commands.startBattle();
                 if (const auto message = model.refusal()) {
@@ -155,7 +155,7 @@ TEST(CommandSequence, AHundredThousandRandomStepsFollowTheModel)
             }
         } else if (action < 18) {
             // Next, only while it is enabled.
-            if (form.control(NextButton).enabled) {
+            if (form.button(Button::Next).enabled) {
                 ASSERT_TRUE(model.running);
                 commands.next();
                 model.marked = model.engine.nextTurn();
@@ -172,19 +172,19 @@ TEST(CommandSequence, AHundredThousandRandomStepsFollowTheModel)
 
         // The whole window against the model.
         ASSERT_EQ(form.messages().size(), model.messages) << "step " << step;
-        ASSERT_EQ(form.control(StartButton).enabled, !model.running) << "step " << step;
-        ASSERT_EQ(form.control(NextButton).enabled, model.running) << "step " << step;
-        ASSERT_TRUE(form.control(RestartButton).enabled) << "step " << step;
+        ASSERT_EQ(form.button(Button::Start).enabled, !model.running) << "step " << step;
+        ASSERT_EQ(form.button(Button::Next).enabled, model.running) << "step " << step;
+        ASSERT_TRUE(form.button(Button::Restart).enabled) << "step " << step;
         for (int row = 1; row <= 10; ++row) {
             const auto i = static_cast<std::size_t>(row - 1);
-            const auto& name = form.control(nameBox(RowIndex{row}));
-            const auto& agility = form.control(agilityBox(RowIndex{row}));
+            const auto& name = form.box(Box::Name, RowIndex{row});
+            const auto& agility = form.box(Box::Agility, RowIndex{row});
             ASSERT_EQ(name.enabled, !model.running) << "step " << step << ", row " << row;
             ASSERT_EQ(agility.enabled, !model.running) << "step " << step << ", row " << row;
             ASSERT_EQ(name.text, model.names[i]) << "step " << step << ", row " << row;
             ASSERT_EQ(agility.text, model.agility[i]) << "step " << step << ", row " << row;
             const std::string expected = model.marked == row ? "Turn" : "";
-            ASSERT_EQ(form.control(turnMarker(RowIndex{row})).text, expected) << "step " << step << ", row " << row;
+            ASSERT_EQ(form.marker(RowIndex{row}).text, expected) << "step " << step << ", row " << row;
         }
     }
     // The session did reach every part of the model.

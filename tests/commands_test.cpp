@@ -1,5 +1,5 @@
 #include "battle_commands.h"
-#include "control_names.h"
+#include "form_design.h"
 #include "memory_form.h"
 #include "messages.h"
 #include "scripted_random.h"
@@ -25,15 +25,15 @@ protected:
     {
     }
 
-    void typeAgility(int row, const std::string& text) { form.type(agilityBox(RowIndex{row}), text); }
-    void typeName(int row, const std::string& text) { form.type(nameBox(RowIndex{row}), text); }
+    void typeAgility(int row, const std::string& text) { form.type(Box::Agility, RowIndex{row}, text); }
+    void typeName(int row, const std::string& text) { form.type(Box::Name, RowIndex{row}, text); }
 
     // The rows whose marker reads "Turn".
     std::vector<int> marked() const
     {
         std::vector<int> rows;
         for (int row = 1; row <= RowCount; ++row) {
-            const std::string& caption = form.control(turnMarker(RowIndex{row})).text;
+            const std::string& caption = form.marker(RowIndex{row}).text;
             if (caption == TurnMarkerText)
                 rows.push_back(row);
             else
@@ -45,12 +45,12 @@ protected:
     void expectPhase(bool running) const
     {
         for (int row = 1; row <= RowCount; ++row) {
-            EXPECT_EQ(form.control(nameBox(RowIndex{row})).enabled, !running) << "row " << row;
-            EXPECT_EQ(form.control(agilityBox(RowIndex{row})).enabled, !running) << "row " << row;
+            EXPECT_EQ(form.box(Box::Name, RowIndex{row}).enabled, !running) << "row " << row;
+            EXPECT_EQ(form.box(Box::Agility, RowIndex{row}).enabled, !running) << "row " << row;
         }
-        EXPECT_EQ(form.control(StartButton).enabled, !running);
-        EXPECT_EQ(form.control(NextButton).enabled, running);
-        EXPECT_TRUE(form.control(RestartButton).enabled);
+        EXPECT_EQ(form.button(Button::Start).enabled, !running);
+        EXPECT_EQ(form.button(Button::Next).enabled, running);
+        EXPECT_TRUE(form.button(Button::Restart).enabled);
     }
 
     MemoryForm form;
@@ -82,8 +82,8 @@ TEST_F(Battle, OpensInSetup)
 {
     expectPhase(false);
     for (int row = 1; row <= RowCount; ++row) {
-        EXPECT_EQ(form.control(nameBox(RowIndex{row})).text, "");
-        EXPECT_EQ(form.control(agilityBox(RowIndex{row})).text, "0");
+        EXPECT_EQ(form.box(Box::Name, RowIndex{row}).text, "");
+        EXPECT_EQ(form.box(Box::Agility, RowIndex{row}).text, "0");
     }
     EXPECT_TRUE(marked().empty());
     EXPECT_TRUE(form.messages().empty());
@@ -95,16 +95,13 @@ TEST_P(RefusedStartTest, ShowsOneMessageAndChangesNothing)
     for (const Texts& t : c.agility)
         typeAgility(t.row, t.text);
     typeName(4, "Ogre");
-    const auto before = form.controls();
+    const MemoryForm::Controls before = form.controls();
 
     commands.startBattle();
 
     EXPECT_EQ(form.messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(random->draws(), 0u);
-    for (const auto& [name, control] : before) {
-        EXPECT_EQ(form.control(name).text, control.text) << name;
-        EXPECT_EQ(form.control(name).enabled, control.enabled) << name;
-    }
+    EXPECT_TRUE(form.controls() == before);
     for (int row = 1; row <= RowCount; ++row) {
         EXPECT_EQ(commands.engine().readiness(RowIndex{row}), 0.0f);
         EXPECT_EQ(commands.engine().agility(RowIndex{row}), 0.0f);
@@ -154,7 +151,7 @@ TEST_F(Battle, StartStoresEveryRowAndLocksTheTable)
         EXPECT_EQ(commands.engine().agility(RowIndex{row}), expected[row - 1]) << "row " << row;
         EXPECT_EQ(commands.engine().readiness(RowIndex{row}), rolls[row - 1]) << "row " << row;
         // The boxes still show what was typed.
-        EXPECT_EQ(form.control(agilityBox(RowIndex{row})).text, texts[row - 1]);
+        EXPECT_EQ(form.box(Box::Agility, RowIndex{row}).text, texts[row - 1]);
     }
 }
 
@@ -209,8 +206,8 @@ TEST_F(Battle, RestartInSetupResetsTheTextsOnly)
 
     expectPhase(false);
     for (int row = 1; row <= RowCount; ++row) {
-        EXPECT_EQ(form.control(nameBox(RowIndex{row})).text, "");
-        EXPECT_EQ(form.control(agilityBox(RowIndex{row})).text, "0");
+        EXPECT_EQ(form.box(Box::Name, RowIndex{row}).text, "");
+        EXPECT_EQ(form.box(Box::Agility, RowIndex{row}).text, "0");
     }
     EXPECT_TRUE(marked().empty());
     EXPECT_EQ(random->draws(), 0u);
@@ -233,8 +230,8 @@ TEST_F(Battle, RestartInRunningReturnsToSetupAndANewStartDrawsOn)
     expectPhase(false);
     EXPECT_TRUE(marked().empty());
     for (int row = 1; row <= RowCount; ++row) {
-        EXPECT_EQ(form.control(nameBox(RowIndex{row})).text, "");
-        EXPECT_EQ(form.control(agilityBox(RowIndex{row})).text, "0");
+        EXPECT_EQ(form.box(Box::Name, RowIndex{row}).text, "");
+        EXPECT_EQ(form.box(Box::Agility, RowIndex{row}).text, "0");
     }
     // The engine is not touched by Restart.
     EXPECT_EQ(commands.engine().readiness(RowIndex{3}), readinessBefore);
@@ -246,13 +243,4 @@ TEST_F(Battle, RestartInRunningReturnsToSetupAndANewStartDrawsOn)
     EXPECT_EQ(commands.engine().readiness(RowIndex{1}), 5.0f);
     EXPECT_EQ(commands.engine().agility(RowIndex{3}), 0.0f);
     EXPECT_TRUE(marked().empty());
-}
-
-TEST_F(Battle, InRunningTheTableCannotBeEdited)
-{
-    typeAgility(1, "10");
-    random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    commands.startBattle();
-    EXPECT_THROW(typeName(1, "late"), std::logic_error);
-    EXPECT_THROW(typeAgility(2, "50"), std::logic_error);
 }

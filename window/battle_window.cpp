@@ -1,6 +1,6 @@
 #include "battle_window.h"
 
-#include "control_names.h"
+#include "form_design.h"
 #include "x11_frame.h"
 
 #include <QFont>
@@ -12,7 +12,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace tavrin {
@@ -27,50 +26,66 @@ constexpr auto DesignFontFamily = "Small Fonts";
 constexpr qreal BoxPointSize = 6.0;
 constexpr qreal HeadingPointSize = 6.75;
 
-enum class Kind { Button, Heading, NameBox, AgilityBox, Marker };
-
+// Where a control stands in the client area, in twips, and its tab index.
 struct Placement {
-    std::string name;
-    Kind kind;
-    QString caption;
-    int left, top, width, height;  // twips
+    int left, top, width, height;
     int tabIndex;
-    QString accessibleName;  // what a screen reader says it is
-    int row = 0;             // the row of a turn marker
 };
 
-// The property that tells a turn marker's row.
-constexpr auto MarkerRow = "markerRow";
-
-QString rowControlName(const char* column, RowIndex row)
+constexpr Placement placement(Button button)
 {
-    return QStringLiteral("%1, row %2").arg(QString::fromLatin1(column)).arg(row.number());
-}
-
-std::vector<Placement> design()
-{
-    std::vector<Placement> placements = {
-        {std::string(RestartButton), Kind::Button, QStringLiteral("Restart"), 120, 120, 735, 255, 35,
-         QStringLiteral("Restart")},
-        {std::string(StartButton), Kind::Button, QStringLiteral("Start Battle"), 960, 120, 1095, 255, 0,
-         QStringLiteral("Start Battle")},
-        {std::string(NextButton), Kind::Button, QStringLiteral("Next"), 120, 480, 1935, 375, 4, QStringLiteral("Next")},
-        {"Label1", Kind::Heading, QStringLiteral("Name"), 120, 960, 1095, 255, 1, QStringLiteral("Name column")},
-        {"Label2", Kind::Heading, QStringLiteral("Ag"), 1320, 960, 255, 255, 2, QStringLiteral("Agility column")},
-        {"Label3", Kind::Heading, QStringLiteral("Turn"), 1680, 960, 375, 255, 3, QStringLiteral("Turn column")},
-    };
-    for (int number = 1; number <= RowCount; ++number) {
-        const RowIndex row{number};
-        const int top = 1320 + 240 * (number - 1);
-        placements.push_back(
-            {nameBox(row), Kind::NameBox, {}, 120, top, 1095, 195, 3 + 2 * number, rowControlName("Name", row)});
-        placements.push_back(
-            {agilityBox(row), Kind::AgilityBox, {}, 1320, top, 255, 195, 4 + 2 * number, rowControlName("Agility", row)});
-        placements.push_back(
-            {turnMarker(row), Kind::Marker, {}, 1680, top, 375, 195, 24 + number, rowControlName("Turn", row), number});
+    switch (button) {
+    case Button::Restart: return {120, 120, 735, 255, 35};
+    case Button::Start: return {960, 120, 1095, 255, 0};
+    case Button::Next: return {120, 480, 1935, 375, 4};
     }
-    return placements;
+    return {};
 }
+
+constexpr Placement placement(Heading heading)
+{
+    switch (heading) {
+    case Heading::Name: return {120, 960, 1095, 255, 1};
+    case Heading::Agility: return {1320, 960, 255, 255, 2};
+    case Heading::Turn: return {1680, 960, 375, 255, 3};
+    }
+    return {};
+}
+
+// Rows stand 240 twips apart from 1320; name, agility and marker share a
+// row's top edge.
+constexpr int rowTop(RowIndex row) { return 1320 + 240 * (row.number() - 1); }
+
+constexpr Placement placement(Box box, RowIndex row)
+{
+    const int n = row.number();
+    return box == Box::Name ? Placement{120, rowTop(row), 1095, 195, 3 + 2 * n}
+                            : Placement{1320, rowTop(row), 255, 195, 4 + 2 * n};
+}
+
+constexpr Placement markerPlacement(RowIndex row) { return {1680, rowTop(row), 375, 195, 24 + row.number()}; }
+
+// What a screen reader calls each control.
+QString spokenName(Heading heading)
+{
+    switch (heading) {
+    case Heading::Name: return QStringLiteral("Name column");
+    case Heading::Agility: return QStringLiteral("Agility column");
+    case Heading::Turn: return QStringLiteral("Turn column");
+    }
+    return {};
+}
+
+QString rowControlName(const QString& column, RowIndex row) { return QStringLiteral("%1, row %2").arg(column).arg(row.number()); }
+
+QString spokenName(Box box, RowIndex row)
+{
+    return rowControlName(box == Box::Name ? QStringLiteral("Name") : QStringLiteral("Agility"), row);
+}
+
+QString markerSpokenName(RowIndex row) { return rowControlName(QStringLiteral("Turn"), row); }
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QFont designFont(qreal pointSize)
 {
@@ -105,7 +120,19 @@ char localeDecimalSeparator()
     return point == QStringLiteral(",") ? ',' : '.';
 }
 
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::size_t slot(RowIndex row) { return static_cast<std::size_t>(row.number() - 1); }
+template <typename Enum>
+std::size_t slot(Enum value)
+{
+    return static_cast<std::size_t>(value);
+}
+
+template <typename Action>
+void forEachRow(Action action)
+{
+    for (int number = 1; number <= RowCount; ++number)
+        action(RowIndex{number});
+}
 
 } // namespace
 
@@ -121,12 +148,13 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     setFixedSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips));
 
     buildControls();
+    layOutControls();
 
-    connect(control<QPushButton>(StartButton), &QPushButton::clicked, this, [this] { commands_.startBattle(); });
-    connect(control<QPushButton>(NextButton), &QPushButton::clicked, this, [this] { commands_.next(); });
-    connect(control<QPushButton>(RestartButton), &QPushButton::clicked, this, [this] { commands_.restart(); });
+    connect(button(Button::Start), &QPushButton::clicked, this, [this] { commands_.startBattle(); });
+    connect(button(Button::Next), &QPushButton::clicked, this, [this] { commands_.next(); });
+    connect(button(Button::Restart), &QPushButton::clicked, this, [this] { commands_.restart(); });
 
-    control<QPushButton>(StartButton)->setFocus(Qt::OtherFocusReason);
+    button(Button::Start)->setFocus(Qt::OtherFocusReason);
 
     // What Qt cannot say to an X11 window manager is said on the native
     // window now, before it is first mapped.
@@ -138,105 +166,106 @@ int BattleWindow::twipsToPixels(int twips) const
     return qRound(twips * logicalDpiX() / static_cast<double>(TwipsPerInch));
 }
 
+// The controls as the window opens.
 void BattleWindow::buildControls()
 {
-    const QFont boxFont = designFont(BoxPointSize);
-    const QFont headingFont = designFont(HeadingPointSize);
-
-    std::vector<Placement> placements = design();
-    std::vector<std::pair<int, QWidget*>> focusOrder;
-    for (const Placement& p : placements) {
-        QWidget* widget = nullptr;
-        switch (p.kind) {
-        case Kind::Button: {
-            auto* button = new QPushButton(p.caption, this);
-            // Enter and Return press the focused button, as Space does.
-            button->setAutoDefault(true);
-            widget = button;
-            break;
-        }
-        case Kind::Heading:
-        case Kind::Marker: {
-            auto* label = new QLabel(p.caption, this);
-            label->setFont(p.kind == Kind::Heading ? headingFont : boxFont);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->setFocusPolicy(Qt::NoFocus);
-            if (p.kind == Kind::Marker)
-                label->setProperty(MarkerRow, p.row);
-            widget = label;
-            break;
-        }
-        case Kind::NameBox:
-        case Kind::AgilityBox: {
-            auto* box = new QLineEdit(this);
-            box->setFont(boxFont);
-            box->setPalette(lockedBoxPalette(box->palette()));
-            box->setTextMargins(1, 0, 1, 0);
-            if (p.kind == Kind::AgilityBox)
-                box->setText(QStringLiteral("0"));
-            widget = box;
-            break;
-        }
-        }
-        widget->setObjectName(QString::fromStdString(p.name));
-        widget->setAccessibleName(p.accessibleName);
-        widget->setGeometry(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
-                            twipsToPixels(p.height));
-        if (widget->focusPolicy() != Qt::NoFocus)
-            focusOrder.emplace_back(p.tabIndex, widget);
+    for (const Button b : Buttons) {
+        auto* pushButton = new QPushButton(toQString(buttonCaption(b)), this);
+        pushButton->setObjectName(toQString(buttonName(b)));
+        // Enter and Return press the focused button, as Space does.
+        pushButton->setAutoDefault(true);
+        pushButton->setEnabled(openingEnabled(b));
+        buttons_[slot(b)] = pushButton;
     }
 
-    control<QPushButton>(NextButton)->setEnabled(false);
+    const QFont boxFont = designFont(BoxPointSize);
+    const QFont headingFont = designFont(HeadingPointSize);
+    const auto makeLabel = [this](const QString& caption, const QFont& font, const std::string_view name) {
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(toQString(name));
+        label->setFont(font);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFocusPolicy(Qt::NoFocus);
+        return label;
+    };
+    for (const Heading h : Headings)
+        headings_[slot(h)] = makeLabel(toQString(headingCaption(h)), headingFont, headingName(h));
 
-    std::sort(focusOrder.begin(), focusOrder.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    forEachRow([&](RowIndex row) {
+        for (const Box b : Boxes) {
+            auto* lineEdit = new QLineEdit(toQString(openingText(b)), this);
+            lineEdit->setObjectName(QString::fromStdString(boxName(b, row)));
+            lineEdit->setFont(boxFont);
+            lineEdit->setPalette(lockedBoxPalette(lineEdit->palette()));
+            lineEdit->setTextMargins(1, 0, 1, 0);
+            (b == Box::Name ? nameBoxes_ : agilityBoxes_)[slot(row)] = lineEdit;
+        }
+        markers_[slot(row)] = makeLabel(toQString(OpeningMarkerCaption), boxFont, markerName(row));
+    });
+}
+
+// Every control in its place, named for screen readers, and the focus order
+// of the tab indexes.
+void BattleWindow::layOutControls()
+{
+    struct Placed {
+        QWidget* widget;
+        Placement at;
+        QString accessibleName;
+    };
+    std::vector<Placed> controls;
+    for (const Button b : Buttons)
+        controls.push_back({button(b), placement(b), toQString(buttonCaption(b))});
+    for (const Heading h : Headings)
+        controls.push_back({headings_[slot(h)], placement(h), spokenName(h)});
+    forEachRow([&](RowIndex row) {
+        for (const Box b : Boxes)
+            controls.push_back({box(b, row), placement(b, row), spokenName(b, row)});
+        controls.push_back({markers_[slot(row)], markerPlacement(row), markerSpokenName(row)});
+    });
+
+    std::vector<std::pair<int, QWidget*>> focusOrder;
+    for (const Placed& c : controls) {
+        c.widget->setAccessibleName(c.accessibleName);
+        c.widget->setGeometry(twipsToPixels(c.at.left), twipsToPixels(c.at.top), twipsToPixels(c.at.width),
+                              twipsToPixels(c.at.height));
+        if (c.widget->focusPolicy() != Qt::NoFocus)
+            focusOrder.emplace_back(c.at.tabIndex, c.widget);
+    }
+    std::sort(focusOrder.begin(), focusOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
 }
 
-template <typename Widget>
-Widget* BattleWindow::control(std::string_view name) const
+QLineEdit* BattleWindow::box(Box box, RowIndex row) const
 {
-    auto* widget = findChild<Widget*>(toQString(name), Qt::FindDirectChildrenOnly);
-    if (!widget)
-        throw std::out_of_range("no control named " + std::string(name));
-    return widget;
+    return (box == Box::Name ? nameBoxes_ : agilityBoxes_)[slot(row)];
 }
 
-std::string BattleWindow::readText(std::string_view box) const
-{
-    return control<QLineEdit>(box)->text().toStdString();
-}
+QPushButton* BattleWindow::button(Button button) const { return buttons_[slot(button)]; }
 
-void BattleWindow::writeText(std::string_view box, std::string_view text)
-{
-    control<QLineEdit>(box)->setText(toQString(text));
-}
+std::string BattleWindow::boxText(Box box, RowIndex row) const { return this->box(box, row)->text().toStdString(); }
 
-void BattleWindow::writeCaption(std::string_view label, std::string_view caption)
+void BattleWindow::setBoxText(Box box, RowIndex row, std::string_view text) { this->box(box, row)->setText(toQString(text)); }
+
+void BattleWindow::setBoxEnabled(Box box, RowIndex row, bool enabled) { this->box(box, row)->setEnabled(enabled); }
+
+void BattleWindow::setMarkerCaption(RowIndex row, std::string_view caption)
 {
-    auto* widget = control<QLabel>(label);
-    widget->setText(toQString(caption));
+    QLabel* marker = markers_[slot(row)];
+    marker->setText(toQString(caption));
 
     // A marker says in its accessible name whether, and whose, the turn is;
-    // Qt tells assistive technology of the change, and a screen reader
-    // announces it.
-    const QVariant markerRow = widget->property(MarkerRow);
-    if (!markerRow.isValid())
-        return;
-    const RowIndex row{markerRow.toInt()};
-    QString name = rowControlName("Turn", row);
+    // Qt tells assistive technology of the change.
+    QString name = markerSpokenName(row);
     if (!caption.empty()) {
-        const QString combatant = control<QLineEdit>(nameBox(row))->text().trimmed();
+        const QString combatant = box(Box::Name, row)->text().trimmed();
         name += combatant.isEmpty() ? QStringLiteral(": has the turn") : QStringLiteral(": %1 has the turn").arg(combatant);
     }
-    widget->setAccessibleName(name);
+    marker->setAccessibleName(name);
 }
 
-void BattleWindow::setEnabled(std::string_view name, bool enabled)
-{
-    control<QWidget>(name)->setEnabled(enabled);
-}
+void BattleWindow::setButtonEnabled(Button button, bool enabled) { this->button(button)->setEnabled(enabled); }
 
 void BattleWindow::showMessage(std::string_view prompt)
 {

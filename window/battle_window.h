@@ -5,7 +5,12 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tavrin {
 
@@ -13,26 +18,37 @@ namespace tavrin {
 // the three buttons. It implements the commands' port on its widgets and keeps
 // nothing of its own beyond them; the commands own the engine.
 class BattleWindow final : public QWidget, public WindowPort {
+    Q_OBJECT
+
 public:
     explicit BattleWindow(std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>(),
                           QWidget* parent = nullptr);
 
-    [[nodiscard]] std::string readText(std::string_view box) const override;
-    void writeText(std::string_view box, std::string_view text) override;
-    void writeCaption(std::string_view label, std::string_view caption) override;
-    void setEnabled(std::string_view control, bool enabled) override;
+    [[nodiscard]] std::string boxText(Box box, RowIndex row) const override;
+    void setBoxText(Box box, RowIndex row, std::string_view text) override;
+    void setBoxEnabled(Box box, RowIndex row, bool enabled) override;
+    void setMarkerCaption(RowIndex row, std::string_view caption) override;
+    void setButtonEnabled(Button button, bool enabled) override;
     void showMessage(std::string_view prompt) override;
 
-    using QWidget::setEnabled;
-
 private:
+    template <typename Widget>
+    using PerRow = std::array<Widget*, RowCount>;
+
     // Lengths in the window's design are in twips, 1/1440 inch.
     [[nodiscard]] int twipsToPixels(int twips) const;
 
-    template <typename Widget>
-    Widget* control(std::string_view name) const;
-
     void buildControls();
+    void layOutControls();
+
+    [[nodiscard]] QLineEdit* box(Box box, RowIndex row) const;
+    [[nodiscard]] QPushButton* button(Button button) const;
+
+    PerRow<QLineEdit> nameBoxes_{};
+    PerRow<QLineEdit> agilityBoxes_{};
+    PerRow<QLabel> markers_{};
+    std::array<QLabel*, 3> headings_{};
+    std::array<QPushButton*, 3> buttons_{};
 
     BattleCommands commands_;
 };

@@ -1,7 +1,7 @@
 #include "battle_commands.h"
 
 #include "agility_text.h"
-#include "control_names.h"
+#include "form_design.h"
 #include "messages.h"
 
 #include <array>
@@ -9,8 +9,6 @@
 
 namespace tavrin {
 namespace {
-
-constexpr std::string_view ZeroText = "0";
 
 template <typename Action>
 void forEachRow(Action action)
@@ -33,7 +31,7 @@ void BattleCommands::startBattle()
     std::array<float, RowCount> agility{};
     for (int number = 1; number <= RowCount; ++number) {
         const RowIndex row{number};
-        const AgilityReading reading = readAgility(window_.readText(agilityBox(row)), decimalSeparator_);
+        const AgilityReading reading = readAgility(window_.boxText(Box::Agility, row), decimalSeparator_);
         if (!reading.value) {
             window_.showMessage(reading.fault == AgilityFault::OutOfRange ? agilityOutOfRangeMessage(row)
                                                                            : agilityNotANumberMessage(row));
@@ -55,29 +53,30 @@ void BattleCommands::startBattle()
     engine_.startBattle(*random_);
     forEachRow([&](RowIndex row) { engine_.setAgility(row, agility[static_cast<std::size_t>(row.number() - 1)]); });
 
-    forEachRow([&](RowIndex row) { window_.setEnabled(nameBox(row), false); });
-    forEachRow([&](RowIndex row) { window_.setEnabled(agilityBox(row), false); });
-    window_.setEnabled(NextButton, true);
-    window_.setEnabled(StartButton, false);
+    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Name, row, false); });
+    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Agility, row, false); });
+    window_.setButtonEnabled(Button::Next, true);
+    window_.setButtonEnabled(Button::Start, false);
 }
 
 void BattleCommands::next()
 {
-    forEachRow([&](RowIndex row) { window_.writeCaption(turnMarker(row), ""); });
+    forEachRow([&](RowIndex row) { window_.setMarkerCaption(row, ""); });
     // An admitted start always lets row 1 reach its turn, so a row comes back.
     if (const std::optional<RowIndex> acting = engine_.nextTurn())
-        window_.writeCaption(turnMarker(*acting), TurnMarkerText);
+        window_.setMarkerCaption(*acting, TurnMarkerText);
 }
 
+// Back to the opening state, in the order the controls are walked.
 void BattleCommands::restart()
 {
-    forEachRow([&](RowIndex row) { window_.setEnabled(nameBox(row), true); });
-    forEachRow([&](RowIndex row) { window_.setEnabled(agilityBox(row), true); });
-    forEachRow([&](RowIndex row) { window_.writeText(nameBox(row), ""); });
-    forEachRow([&](RowIndex row) { window_.writeText(agilityBox(row), ZeroText); });
-    forEachRow([&](RowIndex row) { window_.writeCaption(turnMarker(row), ""); });
-    window_.setEnabled(StartButton, true);
-    window_.setEnabled(NextButton, false);
+    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Name, row, true); });
+    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Agility, row, true); });
+    forEachRow([&](RowIndex row) { window_.setBoxText(Box::Name, row, openingText(Box::Name)); });
+    forEachRow([&](RowIndex row) { window_.setBoxText(Box::Agility, row, openingText(Box::Agility)); });
+    forEachRow([&](RowIndex row) { window_.setMarkerCaption(row, OpeningMarkerCaption); });
+    window_.setButtonEnabled(Button::Start, openingEnabled(Button::Start));
+    window_.setButtonEnabled(Button::Next, openingEnabled(Button::Next));
 }
 
 } // namespace tavrin

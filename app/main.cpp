@@ -1,5 +1,5 @@
 #include "battle_window.h"
-#include "display_check.h"
+#include "platform_choice.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "display_check.h"
+#include "platform_choice.h"
 
 #include <xcb/xcb.h>
 

@@ -1,0 +1,86 @@
+#pragma once
+
+// The battle window as designed: its controls' names and captions, and what
+// they hold when the window opens. The window, its in-memory stand-in and the
+// Restart command all take the opening state from here.
+//
+// The names are the design's own and kept on purpose: a lower-case prefix
+// for the kind of control (frm window, cmd push button, txt text box, lbl
+// label) and a capitalised role, with the row number as a suffix on a row's
+// controls ("txtAgility3"). The three column headings keep the generic names
+// the designer gave them, Label1 to Label3.
+
+#include "row_index.h"
+#include "window_port.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+inline constexpr std::string_view WindowName = "frmTavrin";
+inline constexpr std::string_view ApplicationTitle = "Tavrin";
+
+// The column headings above the rows.
+enum class Heading { Name, Agility, Turn };
+
+inline constexpr std::array<Button, 3> Buttons = {Button::Start, Button::Next, Button::Restart};
+inline constexpr std::array<Box, 2> Boxes = {Box::Name, Box::Agility};
+inline constexpr std::array<Heading, 3> Headings = {Heading::Name, Heading::Agility, Heading::Turn};
+
+constexpr std::string_view buttonName(Button button)
+{
+    switch (button) {
+    case Button::Start: return "cmdStart";
+    case Button::Next: return "cmdNext";
+    case Button::Restart: return "cmdRestart";
+    }
+    return {};
+}
+
+constexpr std::string_view buttonCaption(Button button)
+{
+    switch (button) {
+    case Button::Start: return "Start Battle";
+    case Button::Next: return "Next";
+    case Button::Restart: return "Restart";
+    }
+    return {};
+}
+
+constexpr std::string_view headingName(Heading heading)
+{
+    switch (heading) {
+    case Heading::Name: return "Label1";
+    case Heading::Agility: return "Label2";
+    case Heading::Turn: return "Label3";
+    }
+    return {};
+}
+
+constexpr std::string_view headingCaption(Heading heading)
+{
+    switch (heading) {
+    case Heading::Name: return "Name";
+    case Heading::Agility: return "Ag";
+    case Heading::Turn: return "Turn";
+    }
+    return {};
+}
+
+inline std::string boxName(Box box, RowIndex row)
+{
+    return (box == Box::Name ? "txtName" : "txtAgility") + std::to_string(row.number());
+}
+
+inline std::string markerName(RowIndex row) { return "lblTurn" + std::to_string(row.number()); }
+
+// The opening state: empty names, agility "0" (the text of the whole number
+// 0), no marker, every box enabled; Start Battle and Restart enabled, Next
+// not. A row left at agility 0 takes no part in a battle.
+constexpr std::string_view openingText(Box box) { return box == Box::Agility ? "0" : ""; }
+inline constexpr std::string_view OpeningMarkerCaption = "";
+constexpr bool openingEnabled(Button button) { return button != Button::Next; }
+
+} // namespace tavrin
