@@ -6,17 +6,8 @@ set -u
 build=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-passes=0
-failures=0
-check() {
-    name=$1; shift
-    if out=$("$@" 2>&1); then
-        passes=$((passes + 1))
-    else
-        echo "FAIL: $name"; echo "$out"
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=tools/test-lib.sh
+. "$(dirname "$0")/../tools/test-lib.sh"
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: install"; exit 1; }
 share="$root/usr/share"
@@ -34,5 +25,4 @@ for size in 16 24 32 48 64 128 256; do
     check "${size}px icon" sh -c "file '$share/icons/hicolor/${size}x${size}/apps/$id.png' | grep -q 'PNG image data, $size x $size'"
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
