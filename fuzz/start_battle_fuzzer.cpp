@@ -3,9 +3,10 @@
 // window. Every agility text is also read by the independent reference in
 // tests/support/reference_agility.h, and the program must agree with it
 // exactly: accepted or refused, the kind of fault, and both values to the
-// bit. Start Battle must then refuse with the message for the first row the
-// reference refuses, or start with exactly the reference's 32-bit values in
-// the engine. Any broken rule traps.
+// bit. Start Battle must then refuse with the message for the first row that
+// fails by the reference's readings (row 1 must also be above 0 and above
+// 2^-18), or start with exactly the reference's 32-bit values in the engine.
+// Any broken rule traps.
 //
 // Input: byte 0 is the number of Next presses (mod 65). Byte 1: bit 0 picks
 // the locale's decimal separator ('.' or ','); with bit 1 set, every byte of

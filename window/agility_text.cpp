@@ -29,9 +29,10 @@ struct Scanned {
     long long place = 0;
 };
 
-// The exponent is only needed to tell huge from tiny, so it saturates far
-// beyond anything a double holds instead of overflowing.
-constexpr long long ExponentCap = 1'000'000;
+// The exponent is only needed to tell huge from tiny, so it saturates
+// instead of overflowing: far beyond anything a double holds, and beyond the
+// length of any text, so that adding the digit counts keeps the right sign.
+constexpr long long ExponentCap = 100'000'000'000'000'000;
 
 std::optional<Scanned> scan(std::string_view text, char localeDecimalSeparator)
 {
