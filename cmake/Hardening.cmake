@@ -63,8 +63,13 @@ function(tavrin_harden target)
     _tavrin_own_libraries(${target} libraries)
     foreach(compiled IN ITEMS ${target} ${libraries})
         target_compile_options(${compiled} PRIVATE ${options})
-        set_target_properties(${compiled} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        # The compile commands let the tests confirm, source by source, what
+        # the binary alone cannot show (fortification where no call needs it).
+        set_target_properties(${compiled} PROPERTIES
+            POSITION_INDEPENDENT_CODE ON EXPORT_COMPILE_COMMANDS ON)
     endforeach()
+    string(JOIN "\n" hardened ${target} ${libraries})
+    file(WRITE ${PROJECT_BINARY_DIR}/hardened-targets.txt "${hardened}\n")
     if(NOT _tavrin_pie_problem STREQUAL "")
         message(WARNING "tavrin_harden: the linker makes no position-independent executable: ${_tavrin_pie_problem}")
     endif()

@@ -132,4 +132,7 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(ENV{SOURCE_DATE_EPOCH} "@TAVRIN_SOURCE_DATE_EPOCH@")
 endif()
 ]] @ONLY)
+# CPack leaves the build's own time and umask on the members of the outer
+# archive; they are set right after it has written the package.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/NormalizeDebArchive.cmake)
 include(CPack)
