@@ -74,10 +74,10 @@ esac
 commands=$build/compile_commands.json
 targets=$build/hardened-targets.txt
 if [ -f "$commands" ] && [ -f "$targets" ]; then
+    # An object of target T is written to CMakeFiles/T.dir/.
     awk -v targets="$(cat "$targets")" '
         BEGIN { n = split(targets, t, "\n") }
-        /^ *"command":/ { command = $0 }
-        /^ *"output":/ { for (i = 1; i <= n; i++) if (index($0, "/" t[i] ".dir/")) print command }
+        /^ *"command":/ { for (i = 1; i <= n; i++) if (t[i] != "" && index($0, "CMakeFiles/" t[i] ".dir/")) print }
     ' "$commands" >"$work/program-commands"
     objects=$(wc -l <"$work/program-commands")
     [ "$objects" -gt 3 ] && pass || fail "only $objects compile commands for the program's targets ($(tr '\n' ' ' <"$targets"))"

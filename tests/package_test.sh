@@ -21,7 +21,7 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = tavrin ] && pass || fail "package name"
 
 dpkg-deb -x "$deb" "$work/root"
-"$work/root/usr/bin/tavrin" & app=$!
+"$work/root/usr/games/tavrin" & app=$!
 win=""
 for _ in $(seq 100); do
     win=$(xdotool search --onlyvisible --pid $app --name '^Tavrin$' 2>/dev/null | head -1)
