@@ -19,12 +19,14 @@ set(TAVRIN_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TAVRIN_PACKAGE})
 install(TARGETS tavrin RUNTIME DESTINATION ${TAVRIN_INSTALL_GAMESDIR})
 # A stripped install (the package's) also drops the compilers' .comment notes,
 # as Debian's own strip step does: they say nothing about the program.
-install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAVRIN_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:tavrin>\"
-            COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+if(CMAKE_OBJCOPY)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAVRIN_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:tavrin>\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endif()
 
 # The time the package's files carry: the environment's SOURCE_DATE_EPOCH if
 # set, otherwise the date of the commit being built, otherwise (a source tree
@@ -47,35 +49,30 @@ if(NOT TAVRIN_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
 endif()
 
 # Paths of the source and build trees stay out of the program, so that two
-# clones at different places compile the same bytes.
-_tavrin_own_libraries(tavrin libraries)
-foreach(compiled IN ITEMS tavrin ${libraries})
-    target_compile_options(${compiled} PRIVATE
-        -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-        -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
-endforeach()
+# clones at different places compile the same bytes. Not in Debug builds
+# (the sanitizer's), whose reports are read with the sources at hand; in the
+# others a debugger finds the sources with `directory <source tree>`.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    _tavrin_own_libraries(tavrin libraries)
+    foreach(compiled IN ITEMS tavrin ${libraries})
+        target_compile_options(${compiled} PRIVATE
+            "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
+            "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
+    endforeach()
+endif()
 
 # The documents, made at configure time; editing their sources configures
 # again. gzip -9n: the best compression, and no name or time in the header.
 find_program(GZIP gzip REQUIRED)
 set(doc ${PROJECT_BINARY_DIR}/doc)
 file(MAKE_DIRECTORY ${doc})
-function(_tavrin_write_if_changed path content)
-    set(old "")
-    if(EXISTS ${path})
-        file(READ ${path} old)
-    endif()
-    if(NOT old STREQUAL content)
-        file(WRITE ${path} "${content}")
-    endif()
-endfunction()
 function(_tavrin_gzip source target)
     execute_process(COMMAND ${GZIP} -9n -c ${source} OUTPUT_FILE ${target} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 tavrin_debian_changelog(PREFIX TAVRIN_RELEASE PACKAGE ${TAVRIN_PACKAGE}
     MAINTAINER "${CPACK_PACKAGE_CONTACT}" OUTPUT changelog)
-_tavrin_write_if_changed(${doc}/changelog "${changelog}")
+file(WRITE ${doc}/changelog "${changelog}")
 _tavrin_gzip(${doc}/changelog ${doc}/changelog.gz)
 
 configure_file(${PROJECT_SOURCE_DIR}/data/tavrin.6.in ${doc}/tavrin.6 @ONLY)
@@ -98,7 +95,6 @@ if(first_year STREQUAL last_year)
 else()
     set(TAVRIN_COPYRIGHT_YEARS ${first_year}-${last_year})
 endif()
-set(TAVRIN_CONTACT "${CPACK_PACKAGE_CONTACT}")
 configure_file(${PROJECT_SOURCE_DIR}/data/copyright.in ${doc}/copyright @ONLY)
 
 install(FILES ${doc}/copyright ${doc}/changelog.gz DESTINATION ${TAVRIN_INSTALL_DOCDIR})

@@ -4,10 +4,10 @@
 # desktop entry, the icons, a valid AppStream file of this release with no
 # address nobody serves, the manual page and the documents. Then once more
 # with the prefix the build was configured with.
-#   install_test.sh SOURCE_DIR BUILD_DIR
+#   install_test.sh BUILD_DIR
 set -u
-src=$1
-build=$2
+build=$1
+src=$(cd "$(dirname "$0")/.." && pwd)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 passes=0
