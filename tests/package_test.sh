@@ -19,7 +19,7 @@ done
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
 
 dpkg-deb -x "$deb" "$work/root"
-"$work/root/usr/bin/tavrin" &
+"$work/root/usr/games/tavrin" &
 app=$!
 if win=$(window_of $app); then
     pass
