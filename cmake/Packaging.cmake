@@ -109,7 +109,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Type a name and an agility for each combatant, press Start Battle, and press\n Next each time a turn is over: a marker shows whose turn has come.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Noto Sans Condensed stands in for the design's "Small Fonts" in the boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-extra")
 if(NOT TAVRIN_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVRIN_HOMEPAGE_URL}")
 endif()

@@ -31,6 +31,9 @@ public:
     void setButtonEnabled(Button button, bool enabled) override;
     void showMessage(std::string_view prompt) override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     template <typename Widget>
     using PerRow = std::array<Widget*, RowCount>;
@@ -40,6 +43,7 @@ private:
 
     void buildControls();
     void layOutControls();
+    void fitCaptions();
 
     [[nodiscard]] QLineEdit* box(Box box, RowIndex row) const;
     [[nodiscard]] QPushButton* button(Button button) const;
