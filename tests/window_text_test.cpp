@@ -307,20 +307,22 @@ TEST_F(WindowText, TheLockedTextColourFollowsALiveThemeSwitch)
 
     struct Theme {
         const char* name;
-        QRgb text, base;
+        QRgb text, base, window;
         QRgb locked;  // (3 * text + base) / 4, each channel, rounded down
     };
     const Theme themes[] = {
-        {"dark", qRgb(255, 255, 255), qRgb(30, 30, 30), qRgb(198, 198, 198)},
-        {"light", qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(63, 63, 63)},
-        {"sepia", qRgb(60, 40, 20), qRgb(250, 240, 220), qRgb(107, 90, 70)},
+        {"dark", qRgb(255, 255, 255), qRgb(30, 30, 30), qRgb(53, 53, 53), qRgb(198, 198, 198)},
+        {"light", qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(239, 239, 239), qRgb(63, 63, 63)},
+        {"sepia", qRgb(60, 40, 20), qRgb(250, 240, 220), qRgb(220, 205, 180), qRgb(107, 90, 70)},
     };
     for (const Theme& theme : themes) {
         SCOPED_TRACE(theme.name);
+        // As Qt's styles have it, a disabled box takes the window's colour.
         QPalette palette = QApplication::palette();
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             palette.setColor(group, QPalette::Text, QColor(theme.text));
-            palette.setColor(group, QPalette::Base, QColor(theme.base));
+            palette.setColor(group, QPalette::Base, QColor(group == QPalette::Disabled ? theme.window : theme.base));
+            palette.setColor(group, QPalette::Window, QColor(theme.window));
         }
         QApplication::setPalette(palette);
         QApplication::processEvents();
@@ -335,6 +337,8 @@ TEST_F(WindowText, TheLockedTextColourFollowsALiveThemeSwitch)
         // On screen. The agility's digits are drawn without antialiasing:
         // whole pixels in exactly the locked colour.
         const QImage digits = snapshot(box(Box::Agility, 1));
+        // A frameless box stands out from the window by its background alone.
+        EXPECT_EQ(digits.pixel(0, 0), theme.base);
         int exact = 0;
         for (int y = 0; y < digits.height(); ++y)
             for (int x = 0; x < digits.width(); ++x)

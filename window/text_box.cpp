@@ -41,14 +41,19 @@ void TextBox::changeEvent(QEvent* event)
 
 void TextBox::followPalette()
 {
-    const QColor wanted = lockedTextColour(palette());
-    if (palette().color(QPalette::Disabled, QPalette::Text) == wanted)
-        return;  // also ends the PaletteChange that setting it sends
-    // Only this one colour is the box's own: every other one, its text and
-    // background among them, goes on following the window's palette.
+    const QColor text = lockedTextColour(palette());
+    // Without a frame, a locked box is told from the window only by its
+    // background: it keeps the base colour rather than the window's.
+    const QColor base = palette().color(QPalette::Active, QPalette::Base);
+    if (palette().color(QPalette::Disabled, QPalette::Text) == text &&
+        palette().color(QPalette::Disabled, QPalette::Base) == base)
+        return;  // also ends the PaletteChange that setting them sends
+    // Only these two colours are the box's own: every other one goes on
+    // following the window's palette.
     QPalette locked;
     locked.setResolveMask(0);
-    locked.setColor(QPalette::Disabled, QPalette::Text, wanted);
+    locked.setColor(QPalette::Disabled, QPalette::Text, text);
+    locked.setColor(QPalette::Disabled, QPalette::Base, base);
     setPalette(locked);
 }
 
