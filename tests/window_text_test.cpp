@@ -69,6 +69,14 @@ Ink inkOf(const QImage& image, QRgb background, QRgb text, const QImage* unlessA
     return ink;
 }
 
+// The colours a widget is drawn in right now.
+QPalette::ColorGroup drawnGroup(const QWidget* widget)
+{
+    if (!widget->isEnabled())
+        return QPalette::Disabled;
+    return widget->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+}
+
 QImage snapshot(QWidget* widget)
 {
     QApplication::processEvents();
@@ -105,8 +113,10 @@ protected:
         random = owned.get();
         window = std::make_unique<BattleWindow>(std::move(owned));
         window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // Nothing here needs the keyboard focus, which the window manager
+        // does not always hand to the newest of the windows that come and go
+        // on the display: only the drawing matters.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     ~WindowText() override
@@ -178,7 +188,7 @@ TEST_F(WindowText, EveryAgilityTextShowsWholeInsideItsBoxLockedOrNot)
             ASSERT_EQ(agility->text(), text);
             ASSERT_EQ(agility->isEnabled(), !locked);
 
-            const QPalette::ColorGroup group = locked ? QPalette::Disabled : QPalette::Active;
+            const QPalette::ColorGroup group = drawnGroup(agility);
             const QRgb base = agility->palette().color(group, QPalette::Base).rgb();
             const QRgb colour = agility->palette().color(group, QPalette::Text).rgb();
             const QImage shown = snapshot(agility);
@@ -210,8 +220,8 @@ TEST_F(WindowText, ADecimalPointIsAsDarkAsADigit)
         QLineEdit* agility = box(Box::Agility, row++);
         SCOPED_TRACE(c.with);
         const QPalette palette = agility->palette();
-        const QRgb base = palette.color(QPalette::Active, QPalette::Base).rgb();
-        const QRgb colour = palette.color(QPalette::Active, QPalette::Text).rgb();
+        const QRgb base = palette.color(drawnGroup(agility), QPalette::Base).rgb();
+        const QRgb colour = palette.color(drawnGroup(agility), QPalette::Text).rgb();
         type(agility, QString::fromLatin1(c.before));
         const QImage before = snapshot(agility);
         type(agility, QString::fromLatin1(c.with));
@@ -270,7 +280,7 @@ TEST_F(WindowText, ALockedLongNameShowsItsStart)
 
     const auto textStartsAt = [&](int row) {
         QLineEdit* name = box(Box::Name, row);
-        const QPalette::ColorGroup group = name->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QPalette::ColorGroup group = drawnGroup(name);
         const QRgb base = name->palette().color(group, QPalette::Base).rgb();
         const QRgb colour = name->palette().color(group, QPalette::Text).rgb();
         const QImage shown = snapshot(name);
@@ -383,7 +393,7 @@ TEST_F(WindowText, ButtonCaptionsFitInsideTheirFramesWithRoom)
         pushButton->setText(QString());
         const QImage without = snapshot(pushButton);
         pushButton->setText(caption);
-        const QPalette::ColorGroup group = pushButton->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QPalette::ColorGroup group = drawnGroup(pushButton);
         const QRgb background = pushButton->palette().color(group, QPalette::Button).rgb();
         const QRgb colour = pushButton->palette().color(group, QPalette::ButtonText).rgb();
         const Ink ink = inkOf(with, background, colour, &without);
@@ -423,8 +433,8 @@ TEST_F(WindowText, ADesktopFontChangedWhileRunningRefitsTheCaptions)
             pushButton->setText(QString());
             const QImage without = snapshot(pushButton);
             pushButton->setText(caption);
-            const QRgb background = pushButton->palette().color(QPalette::Button).rgb();
-            const QRgb colour = pushButton->palette().color(QPalette::ButtonText).rgb();
+            const QRgb background = pushButton->palette().color(drawnGroup(pushButton), QPalette::Button).rgb();
+            const QRgb colour = pushButton->palette().color(drawnGroup(pushButton), QPalette::ButtonText).rgb();
             const Ink ink = inkOf(with, background, colour, &without);
             const int side = static_cast<int>(std::floor(3 * with.devicePixelRatio()));
             EXPECT_GE(ink.box.left(), side);
