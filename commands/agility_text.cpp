@@ -15,7 +15,10 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A text that has the shape of a number, rewritten the way from_chars reads
 // it: no blanks, no leading '+', '.' as the separator.
@@ -53,7 +56,7 @@ std::optional<Scanned> scan(std::string_view text, char localeDecimalSeparator)
     bool separatorSeen = false;
     long long wholeDigits = 0;
     long long digits = 0;
-    long long leading = -1;  // index of the first non-zero digit, if any
+    long long leading = -1; // index of the first non-zero digit, if any
     for (; !rest.empty(); rest.remove_prefix(1)) {
         const char c = rest.front();
         if (isDigit(c)) {

@@ -13,8 +13,8 @@ struct Agility {
 };
 
 enum class AgilityFault {
-    NotANumber,  // empty, letters, "inf", "nan", stray characters
-    OutOfRange,  // finite, but beyond what a 32-bit float holds
+    NotANumber, // empty, letters, "inf", "nan", stray characters
+    OutOfRange, // finite, but beyond what a 32-bit float holds
 };
 
 struct AgilityReading {

@@ -20,9 +20,10 @@ void forEachRow(Action action)
 } // namespace
 
 BattleCommands::BattleCommands(WindowPort& window, char decimalSeparator, std::unique_ptr<RandomSource> random)
-    : window_(window), decimalSeparator_(decimalSeparator), random_(std::move(random))
-{
-}
+    : window_(window),
+      decimalSeparator_(decimalSeparator),
+      random_(std::move(random))
+{}
 
 void BattleCommands::startBattle()
 {
@@ -34,7 +35,7 @@ void BattleCommands::startBattle()
         const AgilityReading reading = readAgility(window_.boxText(Box::Agility, row), decimalSeparator_);
         if (!reading.value) {
             window_.showMessage(reading.fault == AgilityFault::OutOfRange ? agilityOutOfRangeMessage(row)
-                                                                           : agilityNotANumberMessage(row));
+                                                                          : agilityNotANumberMessage(row));
             return;
         }
         if (number == 1) {

@@ -48,12 +48,18 @@ inline constexpr std::array<ControlDesign, 3> HeadingDesigns = {{
     {"Label3", "Turn"},
 }};
 
-constexpr std::string_view buttonName(Button button) { return ButtonDesigns[static_cast<std::size_t>(button)].name; }
+constexpr std::string_view buttonName(Button button)
+{
+    return ButtonDesigns[static_cast<std::size_t>(button)].name;
+}
 constexpr std::string_view buttonCaption(Button button)
 {
     return ButtonDesigns[static_cast<std::size_t>(button)].caption;
 }
-constexpr std::string_view headingName(Heading heading) { return HeadingDesigns[static_cast<std::size_t>(heading)].name; }
+constexpr std::string_view headingName(Heading heading)
+{
+    return HeadingDesigns[static_cast<std::size_t>(heading)].name;
+}
 constexpr std::string_view headingCaption(Heading heading)
 {
     return HeadingDesigns[static_cast<std::size_t>(heading)].caption;
@@ -64,13 +70,22 @@ inline std::string boxName(Box box, RowIndex row)
     return (box == Box::Name ? "txtName" : "txtAgility") + std::to_string(row.number());
 }
 
-inline std::string markerName(RowIndex row) { return "lblTurn" + std::to_string(row.number()); }
+inline std::string markerName(RowIndex row)
+{
+    return "lblTurn" + std::to_string(row.number());
+}
 
 // The opening state: empty names, agility "0" (the text of the whole number
 // 0), no marker, every box enabled; Start Battle and Restart enabled, Next
 // not. A row left at agility 0 takes no part in a battle.
-constexpr std::string_view openingText(Box box) { return box == Box::Agility ? "0" : ""; }
+constexpr std::string_view openingText(Box box)
+{
+    return box == Box::Agility ? "0" : "";
+}
 inline constexpr std::string_view OpeningMarkerCaption = "";
-constexpr bool openingEnabled(Button button) { return button != Button::Next; }
+constexpr bool openingEnabled(Button button)
+{
+    return button != Button::Next;
+}
 
 } // namespace tavrin

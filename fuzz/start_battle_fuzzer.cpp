@@ -84,8 +84,8 @@ void requireSameReading(const AgilityReading& got, const reference::Reading& exp
         require(std::bit_cast<std::uint64_t>(got.value->wide) == std::bit_cast<std::uint64_t>(expected.wide));
         require(std::bit_cast<std::uint32_t>(got.value->narrow) == std::bit_cast<std::uint32_t>(expected.narrow));
     } else {
-        const AgilityFault fault = expected.verdict == reference::Verdict::OutOfRange ? AgilityFault::OutOfRange
-                                                                                      : AgilityFault::NotANumber;
+        const AgilityFault fault =
+            expected.verdict == reference::Verdict::OutOfRange ? AgilityFault::OutOfRange : AgilityFault::NotANumber;
         require(got.fault == fault);
     }
 }

@@ -113,9 +113,15 @@ struct Case {
     float narrow = 0;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-std::string zeros(std::size_t count) { return std::string(count, '0'); }
+std::string zeros(std::size_t count)
+{
+    return std::string(count, '0');
+}
 
 const Case Cases[] = {
     // Blanks are all of ASCII white space, on either side.
@@ -183,8 +189,8 @@ const Case Cases[] = {
     {"DoubleSubnormal", "5e-324", '.', Case::Number, 0x1p-1074, 0},
     // The largest float is 2^128 - 2^104; halfway from it to 2^128, at
     // 2^128 - 2^103, a tie rounds to the even side, which is beyond range.
-    {"JustBelowHalfwayToTwoTo128", "340282356779733661637539395458142568447", '.', Case::Number,
-     0x1.ffffffp+127, std::numeric_limits<float>::max()},
+    {"JustBelowHalfwayToTwoTo128", "340282356779733661637539395458142568447", '.', Case::Number, 0x1.ffffffp+127,
+     std::numeric_limits<float>::max()},
     {"HalfwayToTwoTo128", "340282356779733661637539395458142568448", '.', Case::OutOfRange},
     {"FloatOverflowWithASign", "+1e39", '.', Case::OutOfRange},
     {"DoubleOverflow", "-1.8e308", '.', Case::OutOfRange},
@@ -217,8 +223,8 @@ TEST_P(AgilityGrammar, ReferenceReadsIt)
     namespace ref = tavrin::reference;
     const Case& c = GetParam();
     const ref::Reading reading = ref::readAgility(c.text, c.separator);
-    expectReading(c, reading.verdict == ref::Verdict::Number, reading.verdict == ref::Verdict::OutOfRange,
-                  reading.wide, reading.narrow);
+    expectReading(c, reading.verdict == ref::Verdict::Number, reading.verdict == ref::Verdict::OutOfRange, reading.wide,
+                  reading.narrow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AgilityGrammar, testing::ValuesIn(Cases),

@@ -24,8 +24,8 @@ namespace {
 struct Word {
     const char* text;
     enum Kind { Number, NotANumber, TooLarge } kind;
-    double wide;   // as a 64-bit number
-    float narrow;  // as a 32-bit number
+    double wide;  // as a 64-bit number
+    float narrow; // as a 32-bit number
 };
 
 const Word Vocabulary[] = {

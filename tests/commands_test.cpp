@@ -22,8 +22,7 @@ protected:
               random = owned.get();
               return owned;
           }())
-    {
-    }
+    {}
 
     void typeAgility(int row, const std::string& text) { form.type(Box::Agility, RowIndex{row}, text); }
     void typeName(int row, const std::string& text) { form.type(Box::Name, RowIndex{row}, text); }
@@ -129,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"RowOneBeyondFloats", {{1, "3.5e38"}}, agilityOutOfRangeMessage(RowIndex{1})},
         // Greater than 0 as a double, but lost in float arithmetic.
         RefusedStart{"RowOneNarrowsToZero", {{1, "1e-50"}}, std::string(AgilityTooSmallMessage)},
-        RefusedStart{"RowOneHalfAnUlpBelowOneHundred", {{1, "3.814697265625e-06"}}, std::string(AgilityTooSmallMessage)}),
+        RefusedStart{
+            "RowOneHalfAnUlpBelowOneHundred", {{1, "3.814697265625e-06"}}, std::string(AgilityTooSmallMessage)}),
     [](const testing::TestParamInfo<RefusedStart>& row) { return row.param.name; });
 
 TEST_F(Battle, StartStoresEveryRowAndLocksTheTable)
@@ -181,7 +181,7 @@ TEST_F(Battle, NextMarksExactlyTheActingRow)
     // The battle of the overview: 12 and 8, rolled 17 and 40.
     typeName(1, "Knight");
     typeAgility(1, "12");
-    typeAgility(2, "8");  // a combatant without a name acts like any other
+    typeAgility(2, "8"); // a combatant without a name acts like any other
     random->pushRolls({17, 40, 0, 0, 0, 0, 0, 0, 0, 0});
     commands.startBattle();
 

@@ -30,9 +30,15 @@ using namespace tavrin;
 
 namespace {
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-double luminance(QRgb colour) { return 0.299 * qRed(colour) + 0.587 * qGreen(colour) + 0.114 * qBlue(colour); }
+double luminance(QRgb colour)
+{
+    return 0.299 * qRed(colour) + 0.587 * qGreen(colour) + 0.114 * qBlue(colour);
+}
 
 // Ink is what differs from the background: the bounding box of every pixel
 // at least a tenth of the way from the background to the text colour, and
@@ -103,7 +109,10 @@ QImage unclipped(const QString& text, const QFont& font, QRgb background, QRgb c
 
 // What the desktop was set up to give as its font, when CTest runs these
 // tests under a desktop's font setup ("Cantarell 11"); empty otherwise.
-QString desktopFont() { return qEnvironmentVariable("TAVRIN_TEST_DESKTOP_FONT"); }
+QString desktopFont()
+{
+    return qEnvironmentVariable("TAVRIN_TEST_DESKTOP_FONT");
+}
 
 class WindowText : public testing::Test {
 protected:
@@ -193,7 +202,8 @@ TEST_F(WindowText, EveryAgilityTextShowsWholeInsideItsBoxLockedOrNot)
             const QRgb colour = agility->palette().color(group, QPalette::Text).rgb();
             const QImage shown = snapshot(agility);
             const Ink ink = inkOf(shown, base, colour);
-            const Ink whole = inkOf(unclipped(text, agility->font(), base, colour, shown.devicePixelRatio()), base, colour);
+            const Ink whole =
+                inkOf(unclipped(text, agility->font(), base, colour, shown.devicePixelRatio()), base, colour);
 
             // Nothing scrolled away or cut off: all of the text's ink is there.
             EXPECT_NEAR(ink.mass, whole.mass, 0.03 * whole.mass);
@@ -259,7 +269,8 @@ int bestShift(const QImage& shown, const QImage& reference, QRgb background, QRg
         double error = 0;
         for (int x = 0; x < width; ++x) {
             const int at = x - shift;
-            error += std::abs(seen[static_cast<std::size_t>(x)] - (at >= 0 && at < length ? whole[static_cast<std::size_t>(at)] : 0.0));
+            error += std::abs(seen[static_cast<std::size_t>(x)] -
+                              (at >= 0 && at < length ? whole[static_cast<std::size_t>(at)] : 0.0));
         }
         if (bestError < 0 || error < bestError) {
             bestError = error;
@@ -318,7 +329,7 @@ TEST_F(WindowText, TheLockedTextColourFollowsALiveThemeSwitch)
     struct Theme {
         const char* name;
         QRgb text, base, window;
-        QRgb locked;  // (3 * text + base) / 4, each channel, rounded down
+        QRgb locked; // (3 * text + base) / 4, each channel, rounded down
     };
     const Theme themes[] = {
         {"dark", qRgb(255, 255, 255), qRgb(30, 30, 30), qRgb(53, 53, 53), qRgb(198, 198, 198)},
@@ -375,7 +386,8 @@ TEST_F(WindowText, ButtonCaptionsFitInsideTheirFramesWithRoom)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const QFont font = QApplication::font(button(Button::Start));
             return font.family() == wanted.value(0) && font.pointSizeF() == wanted.value(1).toDouble();
-        })) << "the platform font is " << QApplication::font(button(Button::Start)).toString().toStdString();
+        })) << "the platform font is "
+            << QApplication::font(button(Button::Start)).toString().toStdString();
     }
     for (const Button which : Buttons) {
         QPushButton* pushButton = button(which);

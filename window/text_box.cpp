@@ -19,23 +19,23 @@ QColor lockedTextColour(const QPalette& palette)
 
 } // namespace
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) { followPalette(); }
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+{
+    followPalette();
+}
 
 void TextBox::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
     switch (event->type()) {
-    case QEvent::PaletteChange:
-        followPalette();
-        break;
+    case QEvent::PaletteChange: followPalette(); break;
     case QEvent::EnabledChange:
         // Typing leaves the cursor, and so the view, at the end of a long
         // name; locked, the box shows where the name begins.
         if (!isEnabled())
             home(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -47,7 +47,7 @@ void TextBox::followPalette()
     const QColor base = palette().color(QPalette::Active, QPalette::Base);
     if (palette().color(QPalette::Disabled, QPalette::Text) == text &&
         palette().color(QPalette::Disabled, QPalette::Base) == base)
-        return;  // also ends the PaletteChange that setting them sends
+        return; // also ends the PaletteChange that setting them sends
     // Only these two colours are the box's own: every other one goes on
     // following the window's palette.
     QPalette locked;

@@ -6,7 +6,10 @@
 namespace tavrin {
 namespace {
 
-std::size_t slot(RowIndex row) { return static_cast<std::size_t>(row.number() - 1); }
+std::size_t slot(RowIndex row)
+{
+    return static_cast<std::size_t>(row.number() - 1);
+}
 
 } // namespace
 
@@ -32,24 +35,42 @@ MemoryForm::Control& MemoryForm::at(Box box, RowIndex row)
     return const_cast<Control&>(std::as_const(*this).box(box, row));
 }
 
-const MemoryForm::Control& MemoryForm::marker(RowIndex row) const { return controls_.markers[slot(row)]; }
+const MemoryForm::Control& MemoryForm::marker(RowIndex row) const
+{
+    return controls_.markers[slot(row)];
+}
 
 const MemoryForm::Control& MemoryForm::button(Button button) const
 {
     return controls_.buttons[static_cast<std::size_t>(button)];
 }
 
-std::string MemoryForm::boxText(Box box, RowIndex row) const { return this->box(box, row).text; }
-void MemoryForm::setBoxText(Box box, RowIndex row, std::string_view text) { at(box, row).text = text; }
-void MemoryForm::setBoxEnabled(Box box, RowIndex row, bool enabled) { at(box, row).enabled = enabled; }
-void MemoryForm::setMarkerCaption(RowIndex row, std::string_view caption) { controls_.markers[slot(row)].text = caption; }
+std::string MemoryForm::boxText(Box box, RowIndex row) const
+{
+    return this->box(box, row).text;
+}
+void MemoryForm::setBoxText(Box box, RowIndex row, std::string_view text)
+{
+    at(box, row).text = text;
+}
+void MemoryForm::setBoxEnabled(Box box, RowIndex row, bool enabled)
+{
+    at(box, row).enabled = enabled;
+}
+void MemoryForm::setMarkerCaption(RowIndex row, std::string_view caption)
+{
+    controls_.markers[slot(row)].text = caption;
+}
 
 void MemoryForm::setButtonEnabled(Button button, bool enabled)
 {
     controls_.buttons[static_cast<std::size_t>(button)].enabled = enabled;
 }
 
-void MemoryForm::showMessage(std::string_view prompt) { messages_.emplace_back(prompt); }
+void MemoryForm::showMessage(std::string_view prompt)
+{
+    messages_.emplace_back(prompt);
+}
 
 void MemoryForm::type(Box box, RowIndex row, std::string_view text)
 {

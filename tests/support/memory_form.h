@@ -15,7 +15,7 @@ namespace tavrin {
 class MemoryForm final : public WindowPort {
 public:
     struct Control {
-        std::string text;  // the text of a box, the caption of a label or button
+        std::string text; // the text of a box, the caption of a label or button
         bool enabled = true;
 
         friend bool operator==(const Control&, const Control&) = default;

@@ -40,34 +40,42 @@ enum class Class { Blank, Sign, Digit, Separator, Exponent, Other };
 inline Class classify(char c, char localeSeparator)
 {
     switch (c) {
-    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
-        return Class::Blank;
-    case '+': case '-':
-        return Class::Sign;
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-        return Class::Digit;
-    case '.':
-        return Class::Separator;
-    case ',':
-        return localeSeparator == ',' ? Class::Separator : Class::Other;
-    case 'e': case 'E':
-        return Class::Exponent;
-    default:
-        return Class::Other;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r': return Class::Blank;
+    case '+':
+    case '-': return Class::Sign;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': return Class::Digit;
+    case '.': return Class::Separator;
+    case ',': return localeSeparator == ',' ? Class::Separator : Class::Other;
+    case 'e':
+    case 'E': return Class::Exponent;
+    default: return Class::Other;
     }
 }
 
 enum class State {
-    Lead,          // blanks so far
-    Signed,        // a sign, no digit yet
-    Whole,         // digits before any separator
-    PointNoDigit,  // a separator with no digit before it (and none after yet)
-    Fraction,      // a separator with at least one digit so far
-    ExpMark,       // 'e' or 'E'
-    ExpSign,       // the exponent's sign
-    ExpDigits,     // at least one exponent digit
-    Trail,         // blanks after a complete number
+    Lead,         // blanks so far
+    Signed,       // a sign, no digit yet
+    Whole,        // digits before any separator
+    PointNoDigit, // a separator with no digit before it (and none after yet)
+    Fraction,     // a separator with at least one digit so far
+    ExpMark,      // 'e' or 'E'
+    ExpSign,      // the exponent's sign
+    ExpDigits,    // at least one exponent digit
+    Trail,        // blanks after a complete number
     Reject,
 };
 
@@ -101,8 +109,7 @@ inline State step(State s, Class c)
         case Class::Blank: return State::Trail;
         default: return State::Reject;
         }
-    case State::PointNoDigit:
-        return c == Class::Digit ? State::Fraction : State::Reject;
+    case State::PointNoDigit: return c == Class::Digit ? State::Fraction : State::Reject;
     case State::Fraction:
         switch (c) {
         case Class::Digit: return State::Fraction;
@@ -116,18 +123,15 @@ inline State step(State s, Class c)
         case Class::Digit: return State::ExpDigits;
         default: return State::Reject;
         }
-    case State::ExpSign:
-        return c == Class::Digit ? State::ExpDigits : State::Reject;
+    case State::ExpSign: return c == Class::Digit ? State::ExpDigits : State::Reject;
     case State::ExpDigits:
         switch (c) {
         case Class::Digit: return State::ExpDigits;
         case Class::Blank: return State::Trail;
         default: return State::Reject;
         }
-    case State::Trail:
-        return c == Class::Blank ? State::Trail : State::Reject;
-    case State::Reject:
-        return State::Reject;
+    case State::Trail: return c == Class::Blank ? State::Trail : State::Reject;
+    case State::Reject: return State::Reject;
     }
     return State::Reject;
 }
