@@ -3,13 +3,16 @@
 #include "form_design.h"
 #include "x11_frame.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -141,10 +144,17 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
 {
     setObjectName(toQString(WindowName));
     setWindowTitle(toQString(ApplicationTitle));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // A tool window does not count as a last window of its own; it is this
-    // program's only window, so closing it must end the program.
+    // An ordinary top-level with a title and a close box. Not Qt::Tool: Qt
+    // makes a tool window transient for an unmapped leader window, and
+    // Weston's XWayland window manager then never activates it. The X11 frame
+    // code gives it the tool-window type where the window manager knows it.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // This is the program's only window: closing it must end the program,
+    // whatever the flags above make of it.
     setAttribute(Qt::WA_QuitOnClose, true);
+    // The theme's icon where the desktop has one installed, else the one the
+    // program carries.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavrin.Tavrin"), QIcon(QStringLiteral(":/icons/org.tavrin.Tavrin.svg"))));
     setFixedSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips));
 
     buildControls();
@@ -270,7 +280,30 @@ void BattleWindow::setButtonEnabled(Button button, bool enabled) { this->button(
 void BattleWindow::showMessage(std::string_view prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, toQString(ApplicationTitle), toQString(prompt), QMessageBox::Ok, this);
+    // Some window managers put the box at the screen's edge, far from the
+    // window it belongs to. Once it is up, it is moved over the window's
+    // middle; window managers follow a move of a window they already manage.
+    QTimer::singleShot(0, &box, [this, &box] {
+        const QRect frame = box.frameGeometry();
+        box.move(frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    });
     box.exec();
+}
+
+void BattleWindow::changeEvent(QEvent* event)
+{
+    // The window has no task-bar button, and window managers leave a tool
+    // window out of Alt+Tab, so once minimised it could not be found again.
+    // It cannot be minimised: when a window manager minimises it anyway (some
+    // draw a minimise button whatever the hints say), it comes straight back.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & Qt::WindowMinimized))
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            activateWindow();
+        });
+    QWidget::changeEvent(event);
 }
 
 } // namespace tavrin

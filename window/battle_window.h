@@ -31,6 +31,9 @@ public:
     void setButtonEnabled(Button button, bool enabled) override;
     void showMessage(std::string_view prompt) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     template <typename Widget>
     using PerRow = std::array<Widget*, RowCount>;

@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,31 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// Whether the running window manager says it knows the window type `type`.
+// One that does not, such as Weston's XWayland window manager, may neither
+// show nor focus a window of that type.
+bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t type)
+{
+    const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
+    if (supported == XCB_ATOM_NONE)
+        return false;
+    const auto cookie = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, type) != atoms + count;
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+    return geometry ? geometry->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
 } // namespace
 
 void applyToolFrameHints(QWidget& window)
@@ -51,6 +77,16 @@ void applyToolFrameHints(QWidget& window)
                                                 MwmDecorBorder | MwmDecorTitle, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motifHints, motifHints, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());
+
+    // The window is an ordinary top-level for Qt, so Qt does not make it
+    // transient for its own unmapped leader window, which some window
+    // managers never activate. The tool-window type is given here instead,
+    // where the window manager knows it.
+    const xcb_atom_t windowType = internAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t utility = internAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+    if (windowType != XCB_ATOM_NONE && utility != XCB_ATOM_NONE &&
+        windowManagerSupports(connection, rootOf(connection, id), utility))
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, windowType, XCB_ATOM_ATOM, 32, 1, &utility);
 
     // On an unmapped window the state is ours to set; Qt merges its own into
     // it when it maps the window.
