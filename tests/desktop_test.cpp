@@ -139,9 +139,23 @@ protected:
         return rows;
     }
 
-    // Where the window's client area starts on the seat's screen.
+    // Where the window's client area starts on the seat's screen: as the X
+    // server has it where the seat is the window's own X display; from a
+    // screenshot of the seat elsewhere (native Wayland tells a window nothing
+    // of its position, and Weston places an XWayland window only some time
+    // after it is mapped).
     QPoint origin()
     {
+        if (!origin_ && seatDisplay() == qEnvironmentVariable("DISPLAY")) {
+            const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(window->winId())});
+            const auto number = [&](const char* label) {
+                return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
+                    .match(info)
+                    .captured(1)
+                    .toInt();
+            };
+            origin_ = QPoint(number("Absolute upper-left X"), number("Absolute upper-left Y"));
+        }
         if (!origin_) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return (origin_ = findOnScreen(*window)).has_value(); }, PatientMs))
                 << "the window does not show on the screen";
@@ -270,7 +284,14 @@ TEST_F(Desktop, ABattleTypedAndClickedAtTheSeatThenClosed)
         QApplication::exit(1);
     });
     watchdog.start(PatientMs);
-    QTimer::singleShot(0, window.get(), [&] { clickAt({window->width() - 14, -14}); });
+    QTimer::singleShot(0, window.get(), [&] {
+        // Where the close box is not measured, the window manager is asked
+        // to close the window, as its close box does.
+        if (qEnvironmentVariable("TAVRIN_CLOSE_WITH") == QStringLiteral("wmctrl"))
+            onDisplay(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(window->winId())});
+        else
+            clickAt({window->width() - 14, -14});
+    });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(gaveUp) << "the close box did not end the event loop";
     EXPECT_FALSE(window->isVisible());
