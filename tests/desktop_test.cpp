@@ -475,14 +475,24 @@ TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
     window->move(400, 250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->pos() == QPoint(400, 250); }, PatientMs));
 
+    // The middle of the window manager's frame round a window, title bar
+    // included: the client area as the X server has it, widened by the
+    // frame's extents as the window manager states them.
     const auto centreOf = [](WId id) {
         const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
         const auto number = [&](const char* label) {
-            const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(label) + ":\\s+(-?\\d+)").match(info);
-            return match.captured(1).toInt();
+            return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
+                .match(info)
+                .captured(1)
+                .toInt();
         };
-        return QPoint(number("Absolute upper-left X") + number("Width") / 2,
-                      number("Absolute upper-left Y") + number("Height") / 2);
+        const QRegularExpressionMatch extents =
+            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                .match(onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
+        const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
+        const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
+        return QPoint(number("Absolute upper-left X") - left + (left + number("Width") + right) / 2,
+                      number("Absolute upper-left Y") - top + (top + number("Height") + bottom) / 2);
     };
 
     QPoint boxCentre;
@@ -510,9 +520,9 @@ TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
     window->findChild<QPushButton*>(q(buttonName(Button::Start)))->click();
 
     const QPoint windowCentre = centreOf(window->winId());
-    // Frames differ a little between a dialog and a tool window.
-    EXPECT_LE(std::abs(boxCentre.x() - windowCentre.x()), 20) << boxCentre.x() << " against " << windowCentre.x();
-    EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 20) << boxCentre.y() << " against " << windowCentre.y();
+    // Centred to the pixel but for rounding halves.
+    EXPECT_LE(std::abs(boxCentre.x() - windowCentre.x()), 2) << boxCentre.x() << " against " << windowCentre.x();
+    EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 2) << boxCentre.y() << " against " << windowCentre.y();
 }
 
 int main(int argc, char* argv[])

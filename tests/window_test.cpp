@@ -349,9 +349,6 @@ TEST_F(Window, TellsTheWindowManagerWhatFrameItWants)
     EXPECT_TRUE(properties.contains(QRegularExpression("_NET_WM_WINDOW_TYPE\\(ATOM\\) = _NET_WM_WINDOW_TYPE_UTILITY")))
         << properties.toStdString();
     EXPECT_TRUE(properties.contains(QRegularExpression("_NET_WM_STATE\\(ATOM\\) = .*_NET_WM_STATE_SKIP_TASKBAR")));
-    // Not transient for Qt's unmapped leader window: Weston's XWayland window
-    // manager never activates such a window.
-    EXPECT_FALSE(properties.contains("WM_TRANSIENT_FOR")) << properties.toStdString();
     // flags: functions and decorations; functions: move (4) and close (32);
     // decorations: border (2) and title (8).
     EXPECT_TRUE(properties.contains("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0xa, 0x0, 0x0"));

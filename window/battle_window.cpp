@@ -144,11 +144,11 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
 {
     setObjectName(toQString(WindowName));
     setWindowTitle(toQString(ApplicationTitle));
-    // An ordinary top-level with a title and a close box. Not Qt::Tool: Qt
-    // makes a tool window transient for an unmapped leader window, and
-    // Weston's XWayland window manager then never activates it. The X11 frame
-    // code gives it the tool-window type where the window manager knows it.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A tool window with a title and a close box where the window manager
+    // knows tool windows; elsewhere (Weston's XWayland, native Wayland) an
+    // ordinary top-level, which every window manager shows and activates.
+    const Qt::WindowFlags kind = windowManagerKnowsToolWindows() ? Qt::Tool : Qt::Window;
+    setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // This is the program's only window: closing it must end the program,
     // whatever the flags above make of it.
     setAttribute(Qt::WA_QuitOnClose, true);
@@ -281,12 +281,25 @@ void BattleWindow::showMessage(std::string_view prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, toQString(ApplicationTitle), toQString(prompt), QMessageBox::Ok, this);
     // Some window managers put the box at the screen's edge, far from the
-    // window it belongs to. Once it is up, it is moved over the window's
-    // middle; window managers follow a move of a window they already manage.
-    QTimer::singleShot(0, &box, [this, &box] {
+    // window it belongs to. Once it is up, its frame is moved to the middle
+    // of the window's; window managers follow a move of a window they
+    // already manage. What Qt knows of the box's frame may lag behind the
+    // window manager for a moment after mapping, so the box is looked at
+    // again for up to a second and moved until it sits there.
+    QTimer placer;
+    placer.setInterval(20);
+    int looks = 0;
+    connect(&placer, &QTimer::timeout, &box, [this, &box, &placer, &looks] {
+        if (++looks >= 50)
+            placer.stop();
+        if (!box.isVisible())
+            return;
         const QRect frame = box.frameGeometry();
-        box.move(frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+        const QPoint offset = frameGeometry().center() - frame.center();
+        if (offset.manhattanLength() > 1)
+            box.move(frame.topLeft() + offset);
     });
+    placer.start();
     box.exec();
 }
 

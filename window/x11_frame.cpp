@@ -49,14 +49,18 @@ bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_
     return std::find(atoms, atoms + count, type) != atoms + count;
 }
 
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
-{
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
-    return geometry ? geometry->root : xcb_window_t{XCB_WINDOW_NONE};
-}
-
 } // namespace
+
+bool windowManagerKnowsToolWindows()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_atom_t utility = internAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return utility != XCB_ATOM_NONE && screen && windowManagerSupports(connection, screen->root, utility);
+}
 
 void applyToolFrameHints(QWidget& window)
 {
@@ -77,16 +81,6 @@ void applyToolFrameHints(QWidget& window)
                                                 MwmDecorBorder | MwmDecorTitle, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motifHints, motifHints, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());
-
-    // The window is an ordinary top-level for Qt, so Qt does not make it
-    // transient for its own unmapped leader window, which some window
-    // managers never activate. The tool-window type is given here instead,
-    // where the window manager knows it.
-    const xcb_atom_t windowType = internAtom(connection, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t utility = internAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
-    if (windowType != XCB_ATOM_NONE && utility != XCB_ATOM_NONE &&
-        windowManagerSupports(connection, rootOf(connection, id), utility))
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, windowType, XCB_ATOM_ATOM, 32, 1, &utility);
 
     // On an unmapped window the state is ours to set; Qt merges its own into
     // it when it maps the window.
