@@ -22,11 +22,14 @@ struct AgilityReading {
     AgilityFault fault = AgilityFault::NotANumber;
 };
 
-// Accepts blanks around the number, a sign, digits with at most one decimal
-// separator, and an exponent. '.' is a decimal separator everywhere; ',' is
-// one as well when the desktop's locale writes a decimal comma. Anything
-// else, group separators included, is not a number. Values too small for a
-// float round to zero, as any conversion would.
+// Accepts exactly: blanks (any ASCII white space, line ends included), an
+// optional sign, digits with at most one decimal separator and at least one
+// digit, an optional exponent ('e' or 'E', an optional sign, digits), blanks.
+// '.' is a decimal separator everywhere; ',' is one as well when the
+// desktop's locale writes a decimal comma. Anything else, group separators
+// included, is not a number, whatever its value would be. A number beyond a
+// float's range is out of range; values too small for a float round to zero
+// of their sign, as any conversion would.
 [[nodiscard]] AgilityReading readAgility(std::string_view text, char localeDecimalSeparator);
 
 } // namespace tavrin

@@ -14,6 +14,7 @@
 #include "window_port.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,44 +30,33 @@ inline constexpr std::array<Button, 3> Buttons = {Button::Start, Button::Next, B
 inline constexpr std::array<Box, 2> Boxes = {Box::Name, Box::Agility};
 inline constexpr std::array<Heading, 3> Headings = {Heading::Name, Heading::Agility, Heading::Turn};
 
-constexpr std::string_view buttonName(Button button)
-{
-    switch (button) {
-    case Button::Start: return "cmdStart";
-    case Button::Next: return "cmdNext";
-    case Button::Restart: return "cmdRestart";
-    }
-    return {};
-}
+// A control's design name and the caption it is drawn with.
+struct ControlDesign {
+    std::string_view name;
+    std::string_view caption;
+};
 
+// In the order of the enums.
+inline constexpr std::array<ControlDesign, 3> ButtonDesigns = {{
+    {"cmdStart", "Start Battle"},
+    {"cmdNext", "Next"},
+    {"cmdRestart", "Restart"},
+}};
+inline constexpr std::array<ControlDesign, 3> HeadingDesigns = {{
+    {"Label1", "Name"},
+    {"Label2", "Ag"},
+    {"Label3", "Turn"},
+}};
+
+constexpr std::string_view buttonName(Button button) { return ButtonDesigns[static_cast<std::size_t>(button)].name; }
 constexpr std::string_view buttonCaption(Button button)
 {
-    switch (button) {
-    case Button::Start: return "Start Battle";
-    case Button::Next: return "Next";
-    case Button::Restart: return "Restart";
-    }
-    return {};
+    return ButtonDesigns[static_cast<std::size_t>(button)].caption;
 }
-
-constexpr std::string_view headingName(Heading heading)
-{
-    switch (heading) {
-    case Heading::Name: return "Label1";
-    case Heading::Agility: return "Label2";
-    case Heading::Turn: return "Label3";
-    }
-    return {};
-}
-
+constexpr std::string_view headingName(Heading heading) { return HeadingDesigns[static_cast<std::size_t>(heading)].name; }
 constexpr std::string_view headingCaption(Heading heading)
 {
-    switch (heading) {
-    case Heading::Name: return "Name";
-    case Heading::Agility: return "Ag";
-    case Heading::Turn: return "Turn";
-    }
-    return {};
+    return HeadingDesigns[static_cast<std::size_t>(heading)].caption;
 }
 
 inline std::string boxName(Box box, RowIndex row)

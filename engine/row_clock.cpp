@@ -23,12 +23,15 @@
 namespace tavrin {
 namespace {
 
-constexpr std::int64_t MantissaLow = std::int64_t{1} << 23;   // q of 2^E
-constexpr std::int64_t MantissaHigh = std::int64_t{1} << 24;  // q of 2^(E+1)
+constexpr std::int64_t MantissaLow = std::int64_t{1} << 23;  // q of 2^E
+constexpr std::int64_t MantissaHigh = std::int64_t{1} << 24; // q of 2^(E+1)
 constexpr double UniformLimit = 0x1p-125;
 constexpr double UniformSpacing = 0x1p-149;
 
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // A run of ticks on one grid: readiness is q*u, every tick adds step*u, and
 // at most `count` ticks keep the rounding on this grid.
@@ -59,11 +62,11 @@ GridRun gridRun(float readiness, float agility)
     }
 
     int exponent = 0;
-    std::frexp(x, &exponent);  // |x| = f * 2^exponent, f in [0.5, 1)
+    std::frexp(x, &exponent); // |x| = f * 2^exponent, f in [0.5, 1)
     const double spacing = std::ldexp(1.0, exponent - 24);
     const double magnitude = std::fabs(x);
     const double size = std::fabs(a);
-    if (size >= std::ldexp(1.0, exponent - 1))  // a spans the binade: at most one tick in it
+    if (size >= std::ldexp(1.0, exponent - 1)) // a spans the binade: at most one tick in it
         return run;
 
     const std::int64_t q = static_cast<std::int64_t>(magnitude / spacing);
@@ -72,7 +75,7 @@ GridRun gridRun(float readiness, float agility)
     const double half = spacing / 2;
     const bool tie = rest == half;
     if (tie && (q & 1) != 0)
-        return run;  // one real tick settles the tie on an even multiple
+        return run; // one real tick settles the tie on an even multiple
     const std::int64_t step = m + ((rest > half || (tie && (m & 1) != 0)) ? 1 : 0);
 
     const bool growing = (x > 0) == (a > 0);
@@ -106,6 +109,31 @@ float onGrid(const GridRun& run, std::int64_t q, bool negative)
     return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
+// The first of the run's next `count` ticks that leaves readiness at or above
+// `threshold`, counting from 1, or 0 when none does. In units of the grid the
+// values are p + k*dp for k = 1, 2, ..., in one direction, and a value is at
+// or above the threshold exactly when it is at or above ceil(threshold / u).
+std::uint64_t ticksToThreshold(const GridRun& run, bool negative, std::uint64_t count, float threshold)
+{
+    if (std::isnan(threshold))
+        return 0;
+    const double p = static_cast<double>(negative ? -run.q : run.q);
+    const double dp = static_cast<double>(negative ? -run.step : run.step);
+    // Exact: u is a power of two, and the quotient stays far inside the
+    // range of a double (or is an infinity, which compares as it should).
+    const double target = std::ceil(static_cast<double>(threshold) / run.spacing);
+    if (p + dp >= target)
+        return 1;
+    // Falling values that miss on the first tick miss on every later one.
+    if (dp < 0 || p + dp * static_cast<double>(count) < target)
+        return 0;
+    // Now p + dp < target <= p + count*dp: the target is a whole number of
+    // magnitude below 2^26, and so is every quantity here.
+    const auto gap = static_cast<std::uint64_t>(target - p);
+    const auto step = static_cast<std::uint64_t>(dp);
+    return (gap + step - 1) / step;
+}
+
 } // namespace
 
 RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold, float threshold)
@@ -122,14 +150,12 @@ RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stop
                 const bool uniform = run.spacing == UniformSpacing && std::fabs(x) < UniformLimit;
                 const bool negative = !uniform && x < 0;
                 const std::uint64_t count = std::min(run.count, limit - taken);
-                if (stopAtThreshold && threshold > 0 && run.step > 0 && !negative) {
-                    // The first tick at or above the threshold, if it falls in this run.
-                    const double target = std::ceil(static_cast<double>(threshold) / run.spacing);
-                    const double gap = target - static_cast<double>(run.q);
-                    if (gap <= static_cast<double>(run.step) * static_cast<double>(count)) {
-                        const auto needed = static_cast<std::uint64_t>(std::ceil(gap / static_cast<double>(run.step)));
+                if (stopAtThreshold) {
+                    if (const std::uint64_t needed = ticksToThreshold(run, negative, count, threshold); needed != 0) {
                         const std::int64_t q = run.q + static_cast<std::int64_t>(needed) * run.step;
-                        return {onGrid(run, q, false), taken + needed, RowRun::Stop::Threshold};
+                        const float reached = uniform ? static_cast<float>(static_cast<double>(q) * UniformSpacing)
+                                                      : onGrid(run, q, negative);
+                        return {reached, taken + needed, RowRun::Stop::Threshold};
                     }
                 }
                 const std::int64_t q = run.q + static_cast<std::int64_t>(count) * run.step;

@@ -4,6 +4,7 @@
 #include "row_index.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 namespace tavrin {
@@ -34,19 +35,42 @@ public:
     // threshold, lets the lowest-numbered such row pay, and returns it.
     // Returns nothing, and leaves the state where the clock stopped, when a
     // whole tick no longer raises any row: then no row ever will reach a turn.
-    [[nodiscard]] std::optional<RowIndex> nextTurn();
+    [[nodiscard]] std::optional<RowIndex> nextTurn()
+    {
+        // Inline, so that the caller gets the row in registers: returned
+        // from a call, GCC stores the optional piecewise and loads it whole,
+        // and the load stalls, at a price near that of a typical search.
+        const std::size_t acting = findTurn();
+        if (acting == NoTurn)
+            return std::nullopt;
+        return RowIndex{static_cast<int>(acting) + 1};
+    }
 
     [[nodiscard]] float readiness(RowIndex row) const { return readiness_[slot(row)]; }
     [[nodiscard]] float agility(RowIndex row) const { return agility_[slot(row)]; }
 
 private:
+    // The search works on slots, 0 to RowCount - 1; NoTurn stands for no row.
+    static constexpr std::size_t NoTurn = RowCount;
+
+    // The whole search of nextTurn: the slot that paid, or NoTurn.
+    std::size_t findTurn();
+    // Finds the still rows and the sure risers anew, after a value was set.
+    void surveyRows();
+    // The search by whole runs of ticks, from a state with no row at the threshold.
+    std::size_t searchByRuns();
     // The lowest-numbered row at or above the threshold pays for its turn.
-    std::optional<RowIndex> payLowestReady();
+    std::size_t payLowestReady();
 
     static constexpr std::size_t slot(RowIndex row) { return static_cast<std::size_t>(row.number() - 1); }
 
     Values readiness_{};
     Values agility_{};
+    // Rows past this many stand still below the threshold: a tick leaves them
+    // exactly as they are, and none of them ever gets a turn.
+    std::size_t liveRows_ = 0;
+    // Some row below the threshold is sure to rise at every tick.
+    bool sureRiser_ = false;
 };
 
 } // namespace tavrin

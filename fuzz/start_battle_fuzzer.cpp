@@ -1,20 +1,34 @@
 // Arbitrary bytes as the ten agility texts and the ten names, through Start
 // Battle, a bounded number of Next presses and Restart, on the in-memory
-// window. Any broken rule traps.
+// window. Every agility text is also read by the independent reference in
+// tests/support/reference_agility.h, and the program must agree with it
+// exactly: accepted or refused, the kind of fault, and both values to the
+// bit. Start Battle must then refuse with the message for the first row that
+// fails by the reference's readings (row 1 must also be above 0 and above
+// 2^-18), or start with exactly the reference's 32-bit values in the engine.
+// Any broken rule traps.
 //
-// Input: byte 0 is the number of Next presses (mod 65), bit 0 of byte 1
-// picks the locale's decimal separator ('.' or ','), and the rest, split at
-// '\n', are the agility texts of rows 1 to 10 and then the names of rows 1
-// to 10. Boxes without a field keep what they hold when the window opens.
+// Input: byte 0 is the number of Next presses (mod 65). Byte 1: bit 0 picks
+// the locale's decimal separator ('.' or ','); with bit 1 set, every byte of
+// an agility text stands for a character of NumberAlphabet (mostly digits,
+// separators, exponent marks, signs and blanks), so that random bytes spell
+// numbers far more often than not. The rest, split at '\n', are the agility
+// texts of rows 1 to 10 and then the names of rows 1 to 10. Boxes without a
+// field keep what they hold when the window opens.
 
+#include "agility_text.h"
 #include "battle_commands.h"
 #include "counting_random.h"
 #include "form_design.h"
 #include "memory_form.h"
 #include "messages.h"
+#include "reference_agility.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +41,17 @@ void require(bool condition)
 {
     if (!condition)
         __builtin_trap();
+}
+
+// Twice the digits; '\n' here is a blank inside a text, not the field break.
+constexpr std::string_view NumberAlphabet = "01234567890123456789..,eE+- \t\n\v\f\rxin";
+
+std::string spelled(std::string_view field)
+{
+    std::string text;
+    for (const char c : field)
+        text += NumberAlphabet[static_cast<unsigned char>(c) % NumberAlphabet.size()];
+    return text;
 }
 
 int markers(const MemoryForm& form)
@@ -51,6 +76,41 @@ void requireSetup(const MemoryForm& form)
     require(form.button(Button::Restart).enabled);
 }
 
+// The program's reading of one text against the reference's.
+void requireSameReading(const AgilityReading& got, const reference::Reading& expected)
+{
+    require(got.value.has_value() == (expected.verdict == reference::Verdict::Number));
+    if (got.value) {
+        require(std::bit_cast<std::uint64_t>(got.value->wide) == std::bit_cast<std::uint64_t>(expected.wide));
+        require(std::bit_cast<std::uint32_t>(got.value->narrow) == std::bit_cast<std::uint32_t>(expected.narrow));
+    } else {
+        const AgilityFault fault = expected.verdict == reference::Verdict::OutOfRange ? AgilityFault::OutOfRange
+                                                                                      : AgilityFault::NotANumber;
+        require(got.fault == fault);
+    }
+}
+
+// What Start Battle must answer, from the reference's readings: the message
+// for the first row that fails, or nothing when the battle starts. Row 1 must
+// also be above 0 as a 64-bit number and move its readiness in 32 bits.
+std::optional<std::string> expectedRefusal(const std::array<reference::Reading, RowCount>& readings)
+{
+    for (int number = 1; number <= RowCount; ++number) {
+        const RowIndex row{number};
+        const reference::Reading& reading = readings[static_cast<std::size_t>(number - 1)];
+        if (reading.verdict == reference::Verdict::NotANumber)
+            return agilityNotANumberMessage(row);
+        if (reading.verdict == reference::Verdict::OutOfRange)
+            return agilityOutOfRangeMessage(row);
+        if (number == 1 && !(reading.wide > 0))
+            return std::string(AgilityNotPositiveMessage);
+        // 2^-18: half the float spacing just under 100, the README's bound.
+        if (number == 1 && !(reading.narrow > 0x1p-18f))
+            return std::string(AgilityTooSmallMessage);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -59,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int presses = data[0] % 65;
     const char separator = (data[1] & 1) != 0 ? ',' : '.';
+    const bool spell = (data[1] & 2) != 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
 
     std::vector<std::string_view> fields;
@@ -71,8 +132,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryForm form;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const RowIndex row{static_cast<int>(i % RowCount) + 1};
-        form.type(i < RowCount ? Box::Agility : Box::Name, row, fields[i]);
+        if (i < RowCount)
+            form.type(Box::Agility, row, spell ? spelled(fields[i]) : std::string(fields[i]));
+        else
+            form.type(Box::Name, row, fields[i]);
     }
+
+    // Every row's text, also those after the first a start would refuse.
+    std::array<reference::Reading, RowCount> readings{};
+    for (int number = 1; number <= RowCount; ++number) {
+        const std::string text = form.box(Box::Agility, RowIndex{number}).text;
+        const reference::Reading expected = reference::readAgility(text, separator);
+        requireSameReading(readAgility(text, separator), expected);
+        readings[static_cast<std::size_t>(number - 1)] = expected;
+    }
+    const std::optional<std::string> refusal = expectedRefusal(readings);
 
     auto owned = std::make_unique<CountingRandom>();
     const CountingRandom& random = *owned;
@@ -81,13 +155,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     commands.startBattle();
 
-    if (form.button(Button::Next).enabled) {
+    if (!refusal) {
+        require(form.button(Button::Next).enabled);
         require(form.messages().empty());
         require(random.draws() == RowCount);
         require(!form.button(Button::Start).enabled);
         for (int row = 1; row <= RowCount; ++row) {
             require(!form.box(Box::Name, RowIndex{row}).enabled);
             require(!form.box(Box::Agility, RowIndex{row}).enabled);
+            const float agility = commands.engine().agility(RowIndex{row});
+            const float expected = readings[static_cast<std::size_t>(row - 1)].narrow;
+            require(std::bit_cast<std::uint32_t>(agility) == std::bit_cast<std::uint32_t>(expected));
         }
         require(markers(form) == 0);
         for (int press = 0; press < presses; ++press) {
@@ -95,8 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(markers(form) == 1);
         }
     } else {
-        // Refused: one message, no draw, not a thing changed.
+        // Refused: the one right message, no draw, not a thing changed.
         require(form.messages().size() == 1);
+        require(form.messages().front() == *refusal);
         require(random.draws() == 0);
         require(form.controls() == before);
         for (int row = 1; row <= RowCount; ++row) {

@@ -1,9 +1,15 @@
 #include "agility_text.h"
+#include "reference_agility.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <ostream>
+#include <random>
+#include <string>
 
 using tavrin::AgilityFault;
 using tavrin::readAgility;
@@ -92,3 +98,167 @@ TEST(AgilityText, RefusesWhatIsNotAFiniteNumber)
         EXPECT_EQ(reading.fault, c.fault) << '"' << c.text << '"';
     }
 }
+
+namespace {
+
+// Every text the grammar admits, and every way of leaving it, each with its
+// value worked out by hand. The same table holds the reference reading used
+// by the fuzz target, so the fuzz target's judge is itself checked here.
+struct Case {
+    const char* name;
+    std::string text;
+    char separator;
+    enum Outcome { Number, NotANumber, OutOfRange } outcome;
+    double wide = 0;
+    float narrow = 0;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::string zeros(std::size_t count) { return std::string(count, '0'); }
+
+const Case Cases[] = {
+    // Blanks are all of ASCII white space, on either side.
+    {"TrailingLineFeed", "12.5\n", '.', Case::Number, 12.5, 12.5f},
+    {"TrailingCarriageReturnLineFeed", "12.5\r\n", '.', Case::Number, 12.5, 12.5f},
+    {"VerticalTabFormFeedAndCarriageReturn", " \v\f7.5\r", '.', Case::Number, 7.5, 7.5f},
+    {"LineFeedAndTabBeforeASign", "\n\t-3", '.', Case::Number, -3, -3},
+    {"LineEndsAroundADecimalComma", "\r\n7,5\r\n", ',', Case::Number, 7.5, 7.5f},
+    {"LineEndsAroundATooLargeNumber", "\r\n1e39\r\n", '.', Case::OutOfRange},
+    {"NoBreakSpaceIsNotABlank", "7\xc2\xa0", '.', Case::NotANumber},
+    {"NulIsNotABlank", std::string("7\0", 2), '.', Case::NotANumber},
+    {"BlankBetweenSignAndDigits", "- 5", '.', Case::NotANumber},
+    {"LineFeedInsideTheDigits", "1\n2", '.', Case::NotANumber},
+    {"BlankBeforeTheExponent", "1 e5", '.', Case::NotANumber},
+
+    // The shapes of a number.
+    {"ExponentWithPlus", "1e+2", '.', Case::Number, 100, 100},
+    {"CapitalExponentOfZero", "5E0", '.', Case::Number, 5, 5},
+    {"SeparatorLastThenExponent", "5.e1", '.', Case::Number, 50, 50},
+    {"SeparatorFirstThenExponent", "-.5e1", '.', Case::Number, -5, -5},
+    {"CommaThenExponentInCommaLocale", "2,5e-1", ',', Case::Number, 0.25, 0.25f},
+    {"PointInCommaLocale", "2.5", ',', Case::Number, 2.5, 2.5f},
+    {"LoneSeparator", ".", '.', Case::NotANumber},
+    {"SignAndSeparatorOnly", "-.", '.', Case::NotANumber},
+    {"SeparatorAndExponentOnly", ".e5", '.', Case::NotANumber},
+    {"SignAndExponentOnly", "-e5", '.', Case::NotANumber},
+    {"ExponentMarkOnly", "e5", '.', Case::NotANumber},
+    {"ExponentSignWithoutDigits", "1e+", '.', Case::NotANumber},
+    {"TwoExponentSigns", "1e+-5", '.', Case::NotANumber},
+    {"SeparatorInTheExponent", "1e5.5", '.', Case::NotANumber},
+    {"PointAndCommaInCommaLocale", "1.5,5", ',', Case::NotANumber},
+    {"CommaInTheExponent", "1e5,", ',', Case::NotANumber},
+
+    // Trailing characters refuse a text whatever its value would be: beyond
+    // range in either direction, or in range.
+    {"TrailingMinusAfterOverflow", "9e309-", '.', Case::NotANumber},
+    {"SecondExponentAfterUnderflow", "9e-400e-45", '.', Case::NotANumber},
+    {"TrailingCommaAfterOverflow", "1e999,", '.', Case::NotANumber},
+    {"TrailingCommaAfterOverflowInCommaLocale", "1e999,", ',', Case::NotANumber},
+    {"TrailingPlusAfterFloatOverflow", ".24e330+", '.', Case::NotANumber},
+    {"SecondSeparatorAfterOverflow", "7.0E23020.0", '.', Case::NotANumber},
+    {"TrailingPointAfterUnderflow", "33E-962.", '.', Case::NotANumber},
+    {"TrailingMinusAfterFloatOverflow", "1e39-", '.', Case::NotANumber},
+    {"TrailingMinusAfterANumber", "5-", '.', Case::NotANumber},
+
+    // Zero is never out of range, however large its exponent.
+    {"NegativeZero", "-0", '.', Case::Number, -0.0, -0.0f},
+    {"ZeroWithAHugeExponent", "0e999999", '.', Case::Number, 0, 0},
+    {"ZeroWithAnExponentBeyondAnyInteger", "0.000e-99999999999999999999", '.', Case::Number, 0, 0},
+
+    // Too small or too large is a matter of the value, not of the
+    // exponent's sign: 400 zeros move the digit as far as an exponent does.
+    {"UnderflowWithoutExponent", "0." + zeros(400) + "1", '.', Case::Number, 0, 0},
+    {"NegativeUnderflowWithoutExponent", "-0." + zeros(400) + "1", '.', Case::Number, -0.0, -0.0f},
+    {"OverflowWithNegativeExponent", "1" + zeros(400) + "e-50", '.', Case::OutOfRange},
+    {"LongDigitsBackInRange", "1" + zeros(400) + "e-390", '.', Case::Number, 1e10, 1e10f},
+    {"ExponentBeyondAnyInteger", "1e99999999999999999999", '.', Case::OutOfRange},
+    {"NegativeExponentBeyondAnyInteger", "-1e-99999999999999999999", '.', Case::Number, -0.0, -0.0f},
+
+    // At the edges of a float. 1e-40 is 71362.38 times 2^-149, the smallest
+    // float; 7e-46 lies below half of it, 2^-150 = 7.006e-46.
+    {"FloatSubnormal", "1e-40", '.', Case::Number, 1e-40, 0x116C2p-149f},
+    {"SmallestFloat", "1.4e-45", '.', Case::Number, 1.4e-45, 0x1p-149f},
+    {"BelowHalfTheSmallestFloat", "7e-46", '.', Case::Number, 7e-46, 0},
+    {"DoubleSubnormal", "5e-324", '.', Case::Number, 0x1p-1074, 0},
+    // The largest float is 2^128 - 2^104; halfway from it to 2^128, at
+    // 2^128 - 2^103, a tie rounds to the even side, which is beyond range.
+    {"JustBelowHalfwayToTwoTo128", "340282356779733661637539395458142568447", '.', Case::Number,
+     0x1.ffffffp+127, std::numeric_limits<float>::max()},
+    {"HalfwayToTwoTo128", "340282356779733661637539395458142568448", '.', Case::OutOfRange},
+    {"FloatOverflowWithASign", "+1e39", '.', Case::OutOfRange},
+    {"DoubleOverflow", "-1.8e308", '.', Case::OutOfRange},
+};
+
+class AgilityGrammar : public testing::TestWithParam<Case> {};
+
+void expectReading(const Case& c, bool accepted, bool outOfRange, double wide, float narrow)
+{
+    ASSERT_EQ(accepted, c.outcome == Case::Number);
+    if (accepted) {
+        // Bit for bit: the sign of a zero counts.
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(wide), std::bit_cast<std::uint64_t>(c.wide)) << wide;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(narrow), std::bit_cast<std::uint32_t>(c.narrow)) << narrow;
+    } else {
+        EXPECT_EQ(outOfRange, c.outcome == Case::OutOfRange);
+    }
+}
+
+TEST_P(AgilityGrammar, ProgramReadsIt)
+{
+    const Case& c = GetParam();
+    const auto reading = readAgility(c.text, c.separator);
+    expectReading(c, reading.value.has_value(), reading.fault == AgilityFault::OutOfRange,
+                  reading.value ? reading.value->wide : 0, reading.value ? reading.value->narrow : 0);
+}
+
+TEST_P(AgilityGrammar, ReferenceReadsIt)
+{
+    namespace ref = tavrin::reference;
+    const Case& c = GetParam();
+    const ref::Reading reading = ref::readAgility(c.text, c.separator);
+    expectReading(c, reading.verdict == ref::Verdict::Number, reading.verdict == ref::Verdict::OutOfRange,
+                  reading.wide, reading.narrow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AgilityGrammar, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// Seeded random texts, mostly made of what numbers are made of, read by the
+// program and by the reference: both must agree on every one. The fuzz
+// target does the same at length; this keeps a fixed sample in every run.
+TEST(AgilityText, AgreesWithTheReferenceOnRandomTexts)
+{
+    namespace ref = tavrin::reference;
+    const std::string_view alphabet = "0123456789012345678900000..,eE+- \t\n\v\f\rx";
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<std::size_t> length(0, 12);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+
+    int accepted = 0;
+    int outOfRange = 0;
+    for (int i = 0; i < 200'000; ++i) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n)
+            text += alphabet[pick(random)];
+        const char separator = (i & 1) != 0 ? ',' : '.';
+        const auto got = readAgility(text, separator);
+        const ref::Reading expected = ref::readAgility(text, separator);
+
+        SCOPED_TRACE(testing::Message() << "text \"" << text << "\" with '" << separator << "'");
+        ASSERT_EQ(got.value.has_value(), expected.verdict == ref::Verdict::Number);
+        if (got.value) {
+            ++accepted;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got.value->wide), std::bit_cast<std::uint64_t>(expected.wide));
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.value->narrow), std::bit_cast<std::uint32_t>(expected.narrow));
+        } else {
+            outOfRange += got.fault == AgilityFault::OutOfRange ? 1 : 0;
+            ASSERT_EQ(got.fault == AgilityFault::OutOfRange, expected.verdict == ref::Verdict::OutOfRange);
+        }
+    }
+    // The sample is only worth something if it reaches every outcome often.
+    EXPECT_GT(accepted, 10'000);
+    EXPECT_GT(outOfRange, 1'000);
+}
+
+} // namespace

@@ -1,11 +1,12 @@
 #include "reference_engine.h"
-#include "row_clock.h"
 #include "scripted_random.h"
 #include "turn_engine.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -31,34 +32,42 @@ TurnEngine::Values rowsOf(std::initializer_list<std::pair<int, float>> set)
 // ---------------------------------------------------------------------------
 // The start roll
 
-TEST(StartRoll, FloorsTheProductTakenInDoublePrecision)
+struct RollCase {
+    const char* name;
+    float u;
+    float roll;
+};
+
+void PrintTo(const RollCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        float u;
-        float roll;
-    };
-    const Case cases[] = {
-        {"zero", 0.0f, 0.0f},
-        {"largest float below one", 0x1.fffffep-1f, 49.0f},
-        // 0.02f is a hair below 0.02: in double it times 50 to 0.99999998,
-        // while a float product would round up to exactly 1.
-        {"just below a whole roll", 0.02f, 0.0f},
-        {"0.74f lies above 0.74", 0.74f, 37.0f},
-        {"half", 0.5f, 25.0f},
-    };
-    for (const Case& c : cases) {
-        ScriptedRandom random;
-        for (int i = 0; i < tavrin::RowCount; ++i)
-            random.push(c.u);
-        TurnEngine engine;
-        engine.startBattle(random);
-        for (int row = 1; row <= tavrin::RowCount; ++row)
-            EXPECT_EQ(engine.readiness(RowIndex{row}), c.roll) << c.name << ", row " << row;
-    }
+    *out << c.name;
 }
 
-TEST(StartRoll, DrawsTenValuesInRowOrderAndLeavesAgilityAlone)
+class StartRoll : public testing::TestWithParam<RollCase> {};
+
+TEST_P(StartRoll, FloorsTheProductTakenInDoublePrecision)
+{
+    const RollCase& c = GetParam();
+    ScriptedRandom random;
+    for (int i = 0; i < tavrin::RowCount; ++i)
+        random.push(c.u);
+    TurnEngine engine;
+    engine.startBattle(random);
+    for (int row = 1; row <= tavrin::RowCount; ++row)
+        EXPECT_EQ(engine.readiness(RowIndex{row}), c.roll) << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(HandWorked, StartRoll,
+                         testing::Values(RollCase{"Zero", 0.0f, 0.0f},
+                                         RollCase{"LargestFloatBelowOne", 0x1.fffffep-1f, 49.0f},
+                                         // 0.02f is a hair below 0.02: in double it times 50 to
+                                         // 0.99999998, while a float product would round up to 1.
+                                         RollCase{"JustBelowAWholeRoll", 0.02f, 0.0f},
+                                         RollCase{"AFloatJustAboveItsDecimal", 0.74f, 37.0f},
+                                         RollCase{"Half", 0.5f, 25.0f}),
+                         [](const testing::TestParamInfo<RollCase>& row) { return row.param.name; });
+
+TEST(StartBattle, DrawsTenValuesInRowOrderAndLeavesAgilityAlone)
 {
     ScriptedRandom random;
     random.pushRolls({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49});
@@ -113,7 +122,7 @@ TEST(SystemRandomSource, TwoSourcesAreSeededApart)
 // The choice of the acting row, worked by hand
 
 struct Turn {
-    int row;                // the row returned
+    int row;                  // the row returned
     TurnEngine::Values after; // every readiness after the call
 };
 
@@ -123,6 +132,11 @@ struct TurnCase {
     TurnEngine::Values agility;
     std::vector<Turn> turns;
 };
+
+void PrintTo(const TurnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NextTurn : public testing::TestWithParam<TurnCase> {};
 
@@ -153,74 +167,90 @@ INSTANTIATE_TEST_SUITE_P(
     HandWorked, NextTurn,
     testing::Values(
         TurnCase{"OnlyRowOneMoves_SevenThenTenTicks",
-                 rowsOf({{1, 37}, {5, 12}}), rowsOf({{1, 10}, {10, 1}}),
+                 rowsOf({{1, 37}, {5, 12}}),
+                 rowsOf({{1, 10}, {10, 1}}),
                  {{1, rowsOf({{1, 7}, {5, 12}, {10, 7}})}, {1, rowsOf({{1, 7}, {5, 12}, {10, 17}})}}},
         TurnCase{"TiesGoToTheLowerRow",
-                 rowsOf({}), rowsOf({{1, 10}, {2, 20}, {10, 1}}),
+                 rowsOf({}),
+                 rowsOf({{1, 10}, {2, 20}, {10, 1}}),
                  {{2, rowsOf({{1, 50}, {2, 0}, {10, 5}})},
                   {1, rowsOf({{1, 0}, {2, 100}, {10, 10}})},
                   {2, rowsOf({{1, 0}, {2, 0}, {10, 10}})}}},
         TurnCase{"LowerRowFirstEvenWhenTheHigherStandsFurtherAbove",
-                 rowsOf({{2, 100}, {5, 180}}), rowsOf({{2, 1}, {5, 1}}),
+                 rowsOf({{2, 100}, {5, 180}}),
+                 rowsOf({{2, 1}, {5, 1}}),
                  {{2, rowsOf({{2, 0}, {5, 180}})}, {5, rowsOf({{2, 0}, {5, 80}})}, {5, rowsOf({{2, 20}, {5, 0}})}}},
         TurnCase{"SurplusCarriesOverWithoutATick",
-                 rowsOf({}), rowsOf({{1, 250}, {10, 1}}),
+                 rowsOf({}),
+                 rowsOf({{1, 250}, {10, 1}}),
                  {{1, rowsOf({{1, 150}, {10, 1}})}, {1, rowsOf({{1, 50}, {10, 1}})}, {1, rowsOf({{1, 200}, {10, 2}})}}},
         TurnCase{"FractionalAgilityReachesExactlyOneHundred",
-                 rowsOf({}), rowsOf({{1, 12.5f}, {10, 1}}),
+                 rowsOf({}),
+                 rowsOf({{1, 12.5f}, {10, 1}}),
                  {{1, rowsOf({{1, 0}, {10, 8}})}}},
         TurnCase{"ZeroAgilityKeepsItsRollNegativeSinks",
-                 rowsOf({{1, 0}, {2, 49}, {3, 30}}), rowsOf({{1, 25}, {2, 0}, {3, -1.5f}}),
+                 rowsOf({{1, 0}, {2, 49}, {3, 30}}),
+                 rowsOf({{1, 25}, {2, 0}, {3, -1.5f}}),
                  {{1, rowsOf({{1, 0}, {2, 49}, {3, 24}})}, {1, rowsOf({{1, 0}, {2, 49}, {3, 18}})}}},
         TurnCase{"OverviewBattle",
-                 rowsOf({{1, 17}, {2, 40}}), rowsOf({{1, 12}, {2, 8}}),
+                 rowsOf({{1, 17}, {2, 40}}),
+                 rowsOf({{1, 12}, {2, 8}}),
                  {{1, rowsOf({{1, 1}, {2, 96}})}, {2, rowsOf({{1, 13}, {2, 4}})}, {1, rowsOf({{1, 9}, {2, 68}})}}},
         // 0.1f is not 0.1: the sums round at every tick, and the row acts
         // after the 1001st tick, at 100.09904..., and keeps 0.09904... .
-        TurnCase{"RoundingIsThatOfFloats",
-                 rowsOf({}), rowsOf({{1, 0.1f}}),
-                 {{1, rowsOf({{1, 0x1.95bp-4f}})}}},
+        TurnCase{"RoundingIsThatOfFloats", rowsOf({}), rowsOf({{1, 0.1f}}), {{1, rowsOf({{1, 0x1.95bp-4f}})}}},
         TurnCase{"HugeAgilityIsAbsorbedAndNeverOverflows",
-                 rowsOf({{1, 49}}), rowsOf({{1, FloatMax}, {2, FloatMax}}),
-                 {{1, rowsOf({{1, FloatMax}, {2, FloatMax}})},
-                  {1, rowsOf({{1, FloatMax}, {2, FloatMax}})}}},
+                 rowsOf({{1, 49}}),
+                 rowsOf({{1, FloatMax}, {2, FloatMax}}),
+                 {{1, rowsOf({{1, FloatMax}, {2, FloatMax}})}, {1, rowsOf({{1, FloatMax}, {2, FloatMax}})}}},
         TurnCase{"HugeNegativeSinksToMinusInfinityNotNaN",
-                 rowsOf({}), rowsOf({{1, 40}, {2, -FloatMax}}),
+                 rowsOf({}),
+                 rowsOf({{1, 40}, {2, -FloatMax}}),
                  {{1, rowsOf({{1, 20}, {2, -Infinity}})}, {1, rowsOf({{1, 0}, {2, -Infinity}})}}}),
     [](const testing::TestParamInfo<TurnCase>& row) { return row.param.name; });
 
-TEST(NextTurnStall, ReportsNoRowWhenATickRaisesNothing)
+struct StallCase {
+    const char* name;
+    TurnEngine::Values readiness;
+    TurnEngine::Values agility;
+    TurnEngine::Values stopsAt;
+};
+
+void PrintTo(const StallCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        TurnEngine::Values readiness;
-        TurnEngine::Values agility;
-        TurnEngine::Values stopsAt;
-    };
-    const Case cases[] = {
-        {"all zero, as created", rowsOf({}), rowsOf({}), rowsOf({})},
-        {"only negative agility", rowsOf({{1, 10}}), rowsOf({{1, -2}}), rowsOf({{1, 8}})},
-        // 2^-18 is half the float spacing at 64: it rises four steps to 64
-        // and then ties to even, back to 64, at every tick.
-        {"half an ulp at 64", rowsOf({{1, 64.0f - 4 * 0x1p-18f}}), rowsOf({{1, 0x1p-18f}}), rowsOf({{1, 64}})},
-        // 64 * 2^18 ticks to climb from 0 to 64, one more that raises
-        // nothing; meanwhile row 2 sinks by 1 a tick until -2^24, where
-        // -2^24 - 1 ties back to -2^24.
-        {"a long climb to a stall while another row sinks", rowsOf({}), rowsOf({{1, 0x1p-18f}, {2, -1}}),
-         rowsOf({{1, 64}, {2, -16777216}})},
-    };
-    for (const Case& c : cases) {
-        TurnEngine engine(c.readiness, c.agility);
-        ReferenceEngine reference{c.readiness, c.agility};
-        EXPECT_FALSE(engine.nextTurn().has_value()) << c.name;
-        EXPECT_FALSE(reference.nextTurn().has_value()) << c.name;
-        for (int row = 1; row <= tavrin::RowCount; ++row) {
-            const float expected = c.stopsAt[static_cast<std::size_t>(row - 1)];
-            EXPECT_EQ(engine.readiness(RowIndex{row}), expected) << c.name;
-            EXPECT_EQ(reference.readiness[static_cast<std::size_t>(row - 1)], expected) << c.name;
-        }
+    *out << c.name;
+}
+
+class NextTurnStall : public testing::TestWithParam<StallCase> {};
+
+TEST_P(NextTurnStall, ReportsNoRowWhenATickRaisesNothing)
+{
+    const StallCase& c = GetParam();
+    TurnEngine engine(c.readiness, c.agility);
+    ReferenceEngine reference{c.readiness, c.agility};
+    EXPECT_FALSE(engine.nextTurn().has_value());
+    EXPECT_FALSE(reference.nextTurn().has_value());
+    for (int row = 1; row <= tavrin::RowCount; ++row) {
+        const float expected = c.stopsAt[static_cast<std::size_t>(row - 1)];
+        EXPECT_EQ(engine.readiness(RowIndex{row}), expected) << "row " << row;
+        EXPECT_EQ(reference.readiness[static_cast<std::size_t>(row - 1)], expected) << "reference, row " << row;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, NextTurnStall,
+    testing::Values(StallCase{"AllZeroAsCreated", rowsOf({}), rowsOf({}), rowsOf({})},
+                    StallCase{"OnlyNegativeAgility", rowsOf({{1, 10}}), rowsOf({{1, -2}}), rowsOf({{1, 8}})},
+                    // 2^-18 is half the float spacing at 64: it rises four steps
+                    // to 64 and then ties to even, back to 64, at every tick.
+                    StallCase{"HalfAnUlpAt64", rowsOf({{1, 64.0f - 4 * 0x1p-18f}}), rowsOf({{1, 0x1p-18f}}),
+                              rowsOf({{1, 64}})},
+                    // 64 * 2^18 ticks to climb from 0 to 64, one more that raises
+                    // nothing; meanwhile row 2 sinks by 1 a tick until -2^24,
+                    // where -2^24 - 1 ties back to -2^24.
+                    StallCase{"ALongClimbToAStallWhileAnotherRowSinks", rowsOf({}), rowsOf({{1, 0x1p-18f}, {2, -1}}),
+                              rowsOf({{1, 64}, {2, -16777216}})}),
+    [](const testing::TestParamInfo<StallCase>& row) { return row.param.name; });
 
 TEST(NextTurnStall, TheSmallestAdmittedRowOneAgilityStillArrives)
 {
@@ -230,6 +260,56 @@ TEST(NextTurnStall, TheSmallestAdmittedRowOneAgilityStillArrives)
     ASSERT_TRUE(acting.has_value());
     EXPECT_EQ(acting->number(), 1);
     EXPECT_EQ(engine.readiness(RowIndex{1}), 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Values set between turns count from the next call on, worked by hand.
+
+TEST(ValuesSetBetweenTurns, ANewAgilityWakesARowThatStoodStill)
+{
+    // Rows 2 to 10 stand still at 0 until row 3 gets agility 20: it reaches
+    // 100 after 5 ticks, before row 1 does.
+    TurnEngine engine({}, rowsOf({{1, 10}}));
+    engine.setAgility(RowIndex{3}, 20);
+    const std::optional<RowIndex> acting = engine.nextTurn();
+    ASSERT_TRUE(acting.has_value());
+    EXPECT_EQ(acting->number(), 3);
+    EXPECT_EQ(engine.readiness(RowIndex{1}), 50.0f);
+    EXPECT_EQ(engine.readiness(RowIndex{3}), 0.0f);
+}
+
+TEST(ValuesSetBetweenTurns, TheLastRisingRowStoppedMeansNoTurnAfterOneTick)
+{
+    // Row 1 acts after 10 ticks while row 2 sinks to 30. With row 1 stopped,
+    // the next tick raises nothing: row 2 sinks once more, to 29, and no row
+    // acts.
+    TurnEngine engine(rowsOf({{2, 40}}), rowsOf({{1, 10}, {2, -1}}));
+    const std::optional<RowIndex> first = engine.nextTurn();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->number(), 1);
+    EXPECT_EQ(engine.readiness(RowIndex{2}), 30.0f);
+
+    engine.setAgility(RowIndex{1}, 0);
+    EXPECT_FALSE(engine.nextTurn().has_value());
+    EXPECT_EQ(engine.readiness(RowIndex{1}), 0.0f);
+    EXPECT_EQ(engine.readiness(RowIndex{2}), 29.0f);
+}
+
+TEST(ValuesSetBetweenTurns, ARollOfMinusZeroBecomesPlusZeroAtTheFirstTick)
+{
+    // A draw of -0 rolls -0, and -0 + 0 is +0: a row of agility 0 does
+    // change, once. Row 1 rolls 25 and acts after 8 ticks of 10, at 105.
+    TurnEngine engine;
+    engine.setAgility(RowIndex{1}, 10);
+    ScriptedRandom random{0.5f, -0.0f, 0, 0, 0, 0, 0, 0, 0, 0};
+    engine.startBattle(random);
+    ASSERT_TRUE(std::signbit(engine.readiness(RowIndex{2})));
+
+    const std::optional<RowIndex> acting = engine.nextTurn();
+    ASSERT_TRUE(acting.has_value());
+    EXPECT_EQ(acting->number(), 1);
+    EXPECT_EQ(engine.readiness(RowIndex{1}), 5.0f);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(engine.readiness(RowIndex{2})), 0u) << "+0";
 }
 
 // ---------------------------------------------------------------------------
@@ -258,7 +338,7 @@ TEST(LongBattle, TurnShareFollowsAgilityShare)
     }
 }
 
-TEST(RowIndexTest, RefusesNumbersOutsideTheTable)
+TEST(RowIndex, RefusesNumbersOutsideTheTable)
 {
     EXPECT_THROW(RowIndex{0}, std::out_of_range);
     EXPECT_THROW(RowIndex{11}, std::out_of_range);

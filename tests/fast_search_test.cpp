@@ -5,6 +5,7 @@
 
 #include "reference_engine.h"
 #include "row_clock.h"
+#include "scripted_random.h"
 #include "turn_engine.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <string>
 
 using tavrin::RowIndex;
 using tavrin::TurnEngine;
@@ -22,8 +24,12 @@ using tavrin::TurnEngine;
 namespace {
 
 constexpr float FloatMax = std::numeric_limits<float>::max();
+constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bits(float value)
+{
+    return std::bit_cast<std::uint32_t>(value);
+}
 
 std::string show(float value)
 {
@@ -32,9 +38,11 @@ std::string show(float value)
     return out.str();
 }
 
-class Values {
+// Floats drawn to hit the hard places of float rounding; a seeded stream, so
+// every run checks the same values.
+class TrickyFloats {
 public:
-    explicit Values(std::uint64_t seed) : generator_(seed) {}
+    explicit TrickyFloats(std::uint64_t seed) : generator_(seed) {}
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
     double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(generator_); }
@@ -53,9 +61,9 @@ public:
         switch (below(10)) {
         case 0: return static_cast<float>(below(50));
         case 1: return static_cast<float>(uniform(0, 100));
-        case 2: return ulpsFrom(pow2(-12, 6), 4);          // at a binade edge
+        case 2: return ulpsFrom(pow2(-12, 6), 4); // at a binade edge
         case 3: return below(2) ? 0.0f : -0.0f;
-        case 4: return sign(std::ldexp(static_cast<float>(below(1 << 20)), -149));  // subnormal
+        case 4: return sign(std::ldexp(static_cast<float>(below(1 << 20)), -149)); // subnormal
         case 5: return static_cast<float>(uniform(-1e6, 0));
         case 6: return ulpsFrom(100.0f, 8);
         case 7: return -static_cast<float>(uniform(0, 1e38));
@@ -68,17 +76,17 @@ public:
     {
         switch (below(14)) {
         case 0: return static_cast<float>(1 + below(100));
-        case 1: return static_cast<float>(1 + below(800)) / pow2(1, 7);       // fractions k / 2^j
-        case 2: return pow2(-20, 7);                                         // a power of two
-        case 3: return ulpsFrom(pow2(-20, 7), 3);                            // next to one
+        case 1: return static_cast<float>(1 + below(800)) / pow2(1, 7); // fractions k / 2^j
+        case 2: return pow2(-20, 7);                                    // a power of two
+        case 3: return ulpsFrom(pow2(-20, 7), 3);                       // next to one
         case 4: {
             // An odd multiple of half the spacing of some binade: the sums
             // tie and go to even.
             const int binade = -8 + below(15);
             return std::ldexp(static_cast<float>(2 * below(64) + 1), binade - 24);
         }
-        case 5: return ulpsFrom(0x1p-18f, 2);                                // the smallest that moves at 64
-        case 6: return sign(std::ldexp(static_cast<float>(1 + below(1 << 16)), -149));  // subnormal
+        case 5: return ulpsFrom(0x1p-18f, 2);                                          // the smallest that moves at 64
+        case 6: return sign(std::ldexp(static_cast<float>(1 + below(1 << 16)), -149)); // subnormal
         case 7: return below(2) ? 0.0f : -0.0f;
         case 8: return -static_cast<float>(uniform(0, 100));
         case 9: return static_cast<float>(uniform(0.01, 10));
@@ -86,6 +94,24 @@ public:
         case 11: return static_cast<float>(uniform(100, 400));
         case 12: return 0.1f * static_cast<float>(1 + below(9));
         default: return static_cast<float>(uniform(0.05, 3));
+        }
+    }
+
+    // A threshold anywhere, the engine's own 100 most often, and often near
+    // or below the readiness it is tested with.
+    float threshold(float readiness)
+    {
+        switch (below(8)) {
+        case 0: return readiness;
+        case 1: return ulpsFrom(readiness, 3);
+        case 2: return static_cast<float>(uniform(-1e3, 1e3));
+        case 3: return below(2) ? 0.0f : -0.0f;
+        case 4: {
+            const float special[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(), 0x1p-149f, -FloatMax};
+            return special[below(5)];
+        }
+        default: return 100.0f;
         }
     }
 
@@ -100,130 +126,294 @@ float stepped(float x, float a, std::uint64_t ticks)
     return x;
 }
 
+// What advanceRow promises, one tick at a time.
+tavrin::RowRun tickByTick(float x, float a, std::uint64_t limit, bool stopAtThreshold, float threshold)
+{
+    for (std::uint64_t taken = 0; taken < limit; ++taken) {
+        const float next = x + a;
+        if (bits(next) == bits(x) || (std::isnan(next) && std::isnan(x)))
+            return {x, taken, tavrin::RowRun::Stop::Fixed};
+        x = next;
+        if (stopAtThreshold && x >= threshold)
+            return {x, taken + 1, tavrin::RowRun::Stop::Threshold};
+    }
+    return {x, limit, tavrin::RowRun::Stop::Limit};
+}
+
+const char* stopName(tavrin::RowRun::Stop stop)
+{
+    switch (stop) {
+    case tavrin::RowRun::Stop::Limit: return "Limit";
+    case tavrin::RowRun::Stop::Threshold: return "Threshold";
+    case tavrin::RowRun::Stop::Fixed: return "Fixed";
+    }
+    return "?";
+}
+
+std::string show(const tavrin::RowRun& run)
+{
+    return show(run.readiness) + " after " + std::to_string(run.ticks) + " ticks, " + stopName(run.stop);
+}
+
+void expectSameRun(const tavrin::RowRun& actual, const tavrin::RowRun& expected, const std::string& what)
+{
+    EXPECT_TRUE(bits(actual.readiness) == bits(expected.readiness) && actual.ticks == expected.ticks &&
+                actual.stop == expected.stop)
+        << what << ": " << show(actual) << ", expected " << show(expected);
+}
+
 } // namespace
 
 // One row at a time: a run of n ticks lands on the float that n single ticks
-// reach, and a run towards the threshold stops on the same tick.
-TEST(RowClock, RunsOfTicksEqualSingleTicks)
+// reach, and a run towards a threshold stops on the same tick, with the same
+// count and the same reason -- whatever the inputs, thresholds the engine
+// never asks for included.
+TEST(AdvanceRow, RunsOfTicksEqualSingleTicks)
 {
-    Values values(1);
+    TrickyFloats values(1);
     for (int i = 0; i < 40000; ++i) {
         const float x = values.readiness();
         const float a = values.agility();
+        const float threshold = values.threshold(x);
         const auto ticks = static_cast<std::uint64_t>(std::ldexp(values.uniform(0, 1), values.below(18)));
+        std::ostringstream what;
+        what << "from " << show(x) << " by " << show(a) << " for " << ticks << " ticks, threshold " << show(threshold);
 
-        const tavrin::RowRun run = tavrin::advanceRow(x, a, ticks, false, 100.0f);
-        ASSERT_EQ(bits(run.readiness), bits(stepped(x, a, ticks)))
-            << "from " << show(x) << " by " << show(a) << " for " << ticks << " ticks";
-
-        if (x < 100.0f && a > 0) {
-            float y = x;
-            std::uint64_t reached = 0;
-            while (reached < ticks && y < 100.0f) {
-                y = y + a;
-                ++reached;
-            }
-            const tavrin::RowRun toThreshold = tavrin::advanceRow(x, a, ticks, true, 100.0f);
-            if (y >= 100.0f) {
-                ASSERT_EQ(toThreshold.stop, tavrin::RowRun::Stop::Threshold) << show(x) << " by " << show(a);
-                ASSERT_EQ(toThreshold.ticks, reached) << show(x) << " by " << show(a);
-                ASSERT_EQ(bits(toThreshold.readiness), bits(y)) << show(x) << " by " << show(a);
-            } else {
-                ASSERT_NE(toThreshold.stop, tavrin::RowRun::Stop::Threshold) << show(x) << " by " << show(a);
-            }
-        }
+        expectSameRun(tavrin::advanceRow(x, a, ticks, false, threshold), tickByTick(x, a, ticks, false, threshold),
+                      what.str());
+        expectSameRun(tavrin::advanceRow(x, a, ticks, true, threshold), tickByTick(x, a, ticks, true, threshold),
+                      what.str() + ", stopping there");
+        if (HasFailure())
+            return;
     }
 }
 
-TEST(RowClock, LongClimbsAcrossManyBinades)
+struct ThresholdCase {
+    const char* name;
+    float from;
+    float agility;
+    std::uint64_t limit;
+    float threshold;
+    tavrin::RowRun expected;
+};
+
+void PrintTo(const ThresholdCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        float from;
-        float agility;
-        std::uint64_t ticks;
-    };
-    const Case cases[] = {
-        {"subnormal steps through the lowest binades", 0.0f, 0x1p-149f, 1u << 26},
-        {"negative subnormal across zero", -0x1p-130f, 0x3p-149f, 1u << 24},
-        {"just above half an ulp at 64, from 0", 0.0f, std::nextafter(0x1p-18f, 1.0f), 22'000'000},
-        {"tiny sinker", 1.0f, -0x1p-30f, 1u << 25},
-        {"0.1 for a long time", 0.0f, 0.1f, 30'000'000},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(bits(tavrin::advanceRow(c.from, c.agility, c.ticks, false, 100.0f).readiness),
-                  bits(stepped(c.from, c.agility, c.ticks)))
-            << c.name;
+    *out << c.name;
 }
 
-// Whole battles: the same rows returned and the same readiness bits after
-// every call, against the reference over many random states.
+class AdvanceRowToThreshold : public testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(AdvanceRowToThreshold, StopsAfterTheFirstTickAtOrAboveIt)
+{
+    const ThresholdCase& c = GetParam();
+    expectSameRun(tavrin::advanceRow(c.from, c.agility, c.limit, true, c.threshold), c.expected, c.name);
+}
+
+// Worked by hand. The engine asks only for climbs from below 100 to 100; the
+// rest once cast a negative gap to unsigned (a readiness moved backwards by
+// about 2^64 ticks) or ran straight past a threshold of 0 or below.
+constexpr auto Threshold = tavrin::RowRun::Stop::Threshold;
+constexpr auto Limit = tavrin::RowRun::Stop::Limit;
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, AdvanceRowToThreshold,
+    testing::Values(
+        ThresholdCase{"AlreadyAboveAndRising", 150, 1, 10, 100, {151, 1, Threshold}},
+        ThresholdCase{"ExactlyAtIt", 100, 0.5f, 10, 100, {100.5f, 1, Threshold}},
+        ThresholdCase{"AboveAndFallingButStillAbove", 150, -1, 10, 100, {149, 1, Threshold}},
+        ThresholdCase{"AboveAndFallingBelowAtOnce", 100.5f, -1, 5, 100, {95.5f, 5, Limit}},
+        ThresholdCase{"NegativeThresholdFromBelow", -10, 1, 100, -5.5f, {-5, 5, Threshold}},
+        ThresholdCase{"ZeroThresholdReachedAtPositiveZero", -3, 0.75f, 100, 0, {0, 4, Threshold}},
+        ThresholdCase{"MinusInfinityIsMetByTheFirstTick", 5, 1, 10, -Infinity, {6, 1, Threshold}},
+        ThresholdCase{"InfinityIsNeverMet", 5, 1, 10, Infinity, {15, 10, Limit}},
+        ThresholdCase{"NaNIsNeverMet", 5, 1, 10, std::numeric_limits<float>::quiet_NaN(), {15, 10, Limit}},
+        ThresholdCase{"BetweenTwoFloatsOfAHighBinade", 0x1p20f, 1, 100, 0x1p20f + 7.5f, {0x1p20f + 8, 8, Threshold}},
+        ThresholdCase{"NegativeReadinessRisingToANegativeThreshold", -1000, 0.5f, 100, -999, {-999, 2, Threshold}},
+        ThresholdCase{
+            "NegativeReadinessFallingAboveALowerThreshold", -1000, -0.5f, 100, -2000, {-1000.5f, 1, Threshold}}),
+    [](const testing::TestParamInfo<ThresholdCase>& row) { return row.param.name; });
+
+struct ClimbCase {
+    const char* name;
+    float from;
+    float agility;
+    std::uint64_t ticks;
+};
+
+void PrintTo(const ClimbCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AdvanceRowClimb : public testing::TestWithParam<ClimbCase> {};
+
+TEST_P(AdvanceRowClimb, CrossesManyBinadesAsSingleTicksDo)
+{
+    const ClimbCase& c = GetParam();
+    EXPECT_EQ(bits(tavrin::advanceRow(c.from, c.agility, c.ticks, false, 100.0f).readiness),
+              bits(stepped(c.from, c.agility, c.ticks)));
+}
+
+INSTANTIATE_TEST_SUITE_P(LongClimbs, AdvanceRowClimb,
+                         testing::Values(ClimbCase{"SubnormalStepsThroughTheLowestBinades", 0.0f, 0x1p-149f, 1u << 26},
+                                         ClimbCase{"NegativeSubnormalAcrossZero", -0x1p-130f, 0x3p-149f, 1u << 24},
+                                         ClimbCase{"JustAboveHalfAnUlpAt64FromZero", 0.0f,
+                                                   std::nextafter(0x1p-18f, 1.0f), 22'000'000},
+                                         ClimbCase{"TinySinker", 1.0f, -0x1p-30f, 1u << 25},
+                                         ClimbCase{"TenthsForALongTime", 0.0f, 0.1f, 30'000'000}),
+                         [](const testing::TestParamInfo<ClimbCase>& row) { return row.param.name; });
+
+// Whole battles: the same row returned and the same readiness bits after
+// every call, against the reference. Returns whether a turn came.
+bool expectSameCall(TurnEngine& engine, ReferenceEngine& reference, const std::string& where)
+{
+    const std::optional<RowIndex> fast = engine.nextTurn();
+    const std::optional<int> slow = reference.nextTurn();
+    EXPECT_EQ(fast ? fast->number() : 0, slow.value_or(0)) << where << " (0: no turn)";
+    for (int row = 1; row <= tavrin::RowCount; ++row) {
+        const float expected = reference.readiness[static_cast<std::size_t>(row - 1)];
+        EXPECT_EQ(bits(engine.readiness(RowIndex{row})), bits(expected))
+            << where << ", row " << row << ": " << show(engine.readiness(RowIndex{row})) << " against "
+            << show(expected);
+    }
+    return slow.has_value();
+}
+
+struct RandomBattle {
+    TurnEngine::Values readiness{};
+    TurnEngine::Values agility{};
+    // A row that keeps the reference quick, or none in a battle nobody can win.
+    std::optional<std::size_t> pace;
+};
+
+RandomBattle randomBattle(TrickyFloats& values)
+{
+    RandomBattle battle;
+    const int rows = 1 + values.below(10);
+    for (int i = 0; i < 10; ++i) {
+        battle.readiness[static_cast<std::size_t>(i)] = values.readiness();
+        battle.agility[static_cast<std::size_t>(i)] = i < rows ? values.agility() : 0.0f;
+    }
+    // Keep the reference quick: unless this is a battle nobody can win,
+    // one row moves at least 0.05 a tick from a readiness in [0, 100).
+    if (values.below(20) != 0) {
+        const auto pace = static_cast<std::size_t>(values.below(rows));
+        if (!(battle.agility[pace] >= 0.05f))
+            battle.agility[pace] = static_cast<float>(values.uniform(0.05, 5));
+        if (!(battle.readiness[pace] >= 0.0f && battle.readiness[pace] < 100.0f))
+            battle.readiness[pace] = static_cast<float>(values.uniform(0, 100));
+        battle.pace = pace;
+    } else {
+        for (float& a : battle.agility)
+            a = std::min(a, -0.0f);
+    }
+    return battle;
+}
+
+// Over many random states.
 TEST(FastSearch, EqualsTheTickByTickSearchOnRandomBattles)
 {
-    Values values(2);
+    TrickyFloats values(2);
     std::uint64_t calls = 0;
     for (int state = 0; state < 1000000; ++state) {
-        TurnEngine::Values readiness{};
-        TurnEngine::Values agility{};
-        const int rows = 1 + values.below(10);
-        for (int i = 0; i < 10; ++i) {
-            readiness[static_cast<std::size_t>(i)] = values.readiness();
-            agility[static_cast<std::size_t>(i)] = i < rows ? values.agility() : 0.0f;
-        }
-        // Keep the reference quick: unless this is a battle nobody can win,
-        // one row moves at least 0.05 a tick from a readiness in [0, 100).
-        if (values.below(20) != 0) {
-            const auto pace = static_cast<std::size_t>(values.below(rows));
-            if (!(agility[pace] >= 0.05f))
-                agility[pace] = static_cast<float>(values.uniform(0.05, 5));
-            if (!(readiness[pace] >= 0.0f && readiness[pace] < 100.0f))
-                readiness[pace] = static_cast<float>(values.uniform(0, 100));
-        } else {
-            for (float& a : agility)
-                a = std::min(a, -0.0f);
-        }
-        TurnEngine engine(readiness, agility);
-        ReferenceEngine reference{readiness, agility};
+        const RandomBattle battle = randomBattle(values);
+        TurnEngine engine(battle.readiness, battle.agility);
+        ReferenceEngine reference{battle.readiness, battle.agility};
         const int turns = 1 + values.below(6);
         for (int turn = 0; turn < turns; ++turn) {
-            const std::optional<RowIndex> fast = engine.nextTurn();
-            const std::optional<int> slow = reference.nextTurn();
             ++calls;
-            ASSERT_EQ(fast.has_value(), slow.has_value()) << "state " << state << ", turn " << turn;
-            if (fast) {
-                ASSERT_EQ(fast->number(), *slow) << "state " << state << ", turn " << turn;
-            }
-            for (int row = 1; row <= 10; ++row) {
-                const float expected = reference.readiness[static_cast<std::size_t>(row - 1)];
-                ASSERT_EQ(bits(engine.readiness(RowIndex{row})), bits(expected))
-                    << "state " << state << ", turn " << turn << ", row " << row << ": "
-                    << show(engine.readiness(RowIndex{row})) << " against " << show(expected);
-            }
-            if (!fast)
+            const bool turnCame =
+                expectSameCall(engine, reference, "state " + std::to_string(state) + ", turn " + std::to_string(turn));
+            if (HasFailure())
+                return;
+            if (!turnCame)
                 break;
         }
     }
+    // The differential is only as strong as the calls it compares: most
+    // states must go on to several turns, not stall at once.
     EXPECT_GT(calls, 3'000'000u);
 }
 
-TEST(FastSearch, EqualsTheTickByTickSearchOverLongBattles)
+// The engine keeps what it learnt about the rows from one call to the next;
+// a new agility or a new start must count from then on. Between the calls
+// here, rows get new agilities (never the row that keeps the reference
+// quick) and the battle starts over, with rolls of -0 among the others.
+TEST(FastSearch, EqualsTheTickByTickSearchWhenValuesChangeBetweenTurns)
 {
-    const TurnEngine::Values battles[][2] = {
-        {{0, 17, 40, 3, 0, 0, 0, 0, 0, 49}, {0.3f, 0.7f, 0.1f, 0.0625f, -2, 0, 0.45f, 0x3p-20f, 0.5f, 1}},
-        {{49, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {std::nextafter(0x1p-18f, 1.0f), 0.25f, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {12.5f, 7.75f, 3.1f, 0.2f, 0.33f, 99, 250, 0.01f, 1e-3f, 0.9f}},
-    };
-    for (const auto& battle : battles) {
-        TurnEngine engine(battle[0], battle[1]);
-        ReferenceEngine reference{battle[0], battle[1]};
-        for (int turn = 0; turn < 20000; ++turn) {
-            const std::optional<RowIndex> fast = engine.nextTurn();
-            ASSERT_TRUE(fast.has_value());
-            ASSERT_EQ(fast->number(), reference.nextTurn()) << "turn " << turn;
-            for (int row = 1; row <= 10; ++row)
-                ASSERT_EQ(bits(engine.readiness(RowIndex{row})),
-                          bits(reference.readiness[static_cast<std::size_t>(row - 1)]))
-                    << "turn " << turn << ", row " << row;
+    TrickyFloats values(3);
+    for (int state = 0; state < 200000; ++state) {
+        const RandomBattle battle = randomBattle(values);
+        TurnEngine engine(battle.readiness, battle.agility);
+        ReferenceEngine reference{battle.readiness, battle.agility};
+        for (int step = 0; step < 8; ++step) {
+            const std::string where = "state " + std::to_string(state) + ", step " + std::to_string(step);
+            switch (values.below(4)) {
+            case 0: {
+                const auto slot = static_cast<std::size_t>(values.below(tavrin::RowCount));
+                if (slot == battle.pace)
+                    continue;
+                const float a = battle.pace ? values.agility() : std::min(values.agility(), -0.0f);
+                engine.setAgility(RowIndex{static_cast<int>(slot) + 1}, a);
+                reference.agility[slot] = a;
+                continue;
+            }
+            case 1: {
+                ScriptedRandom random;
+                for (float& expected : reference.readiness) {
+                    const int kind = values.below(8);
+                    const float u = kind == 0 ? -0.0f : kind == 1 ? 0.0f : static_cast<float>(values.uniform(0, 1));
+                    random.push(u);
+                    // The start roll as the rules give it.
+                    expected = static_cast<float>(std::floor(static_cast<double>(u) * 50.0));
+                }
+                engine.startBattle(random);
+                continue;
+            }
+            default:
+                if (!expectSameCall(engine, reference, where) || HasFailure())
+                    step = 8;
+            }
         }
+        if (HasFailure())
+            return;
     }
 }
+
+struct LongBattleCase {
+    const char* name;
+    TurnEngine::Values readiness;
+    TurnEngine::Values agility;
+};
+
+void PrintTo(const LongBattleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FastSearchLongBattle : public testing::TestWithParam<LongBattleCase> {};
+
+TEST_P(FastSearchLongBattle, EqualsTheTickByTickSearchTurnAfterTurn)
+{
+    const LongBattleCase& c = GetParam();
+    TurnEngine engine(c.readiness, c.agility);
+    ReferenceEngine reference{c.readiness, c.agility};
+    for (int turn = 0; turn < 20000; ++turn) {
+        ASSERT_TRUE(expectSameCall(engine, reference, "turn " + std::to_string(turn)));
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battles, FastSearchLongBattle,
+    testing::Values(LongBattleCase{"FractionsAndASinker",
+                                   {0, 17, 40, 3, 0, 0, 0, 0, 0, 49},
+                                   {0.3f, 0.7f, 0.1f, 0.0625f, -2, 0, 0.45f, 0x3p-20f, 0.5f, 1}},
+                    LongBattleCase{"SmallestAdmittedRowOneBesideAQuarter",
+                                   {49, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                   {std::nextafter(0x1p-18f, 1.0f), 0.25f, 0, 0, 0, 0, 0, 0, 0, 0}},
+                    LongBattleCase{"TenRowsOfEveryPace",
+                                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                   {12.5f, 7.75f, 3.1f, 0.2f, 0.33f, 99, 250, 0.01f, 1e-3f, 0.9f}}),
+    [](const testing::TestParamInfo<LongBattleCase>& row) { return row.param.name; });

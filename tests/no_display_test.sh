@@ -4,8 +4,8 @@
 #   no_display_test.sh PATH/TO/tavrin
 set -u
 tavrin=$1
-failures=0
-passes=0
+# shellcheck source=tools/test-lib.sh
+. "$(dirname "$0")/../tools/test-lib.sh"
 
 check() {
     name=$1; shift
@@ -14,10 +14,9 @@ check() {
     status=$?
     lines=$(wc -l <"$err")
     if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && grep -q '^tavrin: .*display' "$err"; then
-        passes=$((passes + 1))
+        pass
     else
-        echo "FAIL: $name: status $status, stderr:"; cat "$err"
-        failures=$((failures + 1))
+        fail "$name: status $status, stderr: $(cat "$err")"
     fi
     rm -f "$err"
 }
@@ -28,5 +27,4 @@ check "xcb chosen, no DISPLAY" -u DISPLAY QT_QPA_PLATFORM=xcb
 # On a Wayland desktop with XWayland the X11 display is the one tried.
 check "XWayland preferred" DISPLAY=:4711 WAYLAND_DISPLAY=wayland-4711
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -7,35 +7,27 @@ set -u
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passes=0
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
+# shellcheck source=tools/test-lib.sh
+. "$(dirname "$0")/../tools/test-lib.sh"
 
 cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/tavrin_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 qt6-wayland libqt6svg6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-noto-extra qt6-wayland libqt6svg6; do
     case "$depends" in *"$library "*|*"$library,"*|*"$library") pass ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
-[ "$(dpkg-deb -f "$deb" Package)" = tavrin ] && pass || fail "package name"
+check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
 
 dpkg-deb -x "$deb" "$work/root"
-"$work/root/usr/bin/tavrin" & app=$!
-win=""
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --pid $app --name '^Tavrin$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
-if [ -n "$win" ]; then
+"$work/root/usr/games/tavrin" &
+app=$!
+if win=$(window_of $app); then
     pass
     wmctrl -i -c "$win"
-    wait $app && pass || fail "the packaged program did not end with status 0"
+    if wait $app; then pass; else fail "the packaged program did not end with status 0"; fi
 else
     fail "the packaged program opened no window"
     kill $app
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

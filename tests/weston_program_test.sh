@@ -46,7 +46,10 @@ done
 
 # Weston's frame puts the close box 14 pixels in from the client area's right
 # edge and 14 above it (measured); XWayland's coordinates are the seat's.
-eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/{print "x=" $4} /Absolute upper-left Y/{print "y=" $4} /Width:/{print "w=" $2}')"
+info=$(xwininfo -id "$win")
+x=$(echo "$info" | awk '/Absolute upper-left X/{print $4}')
+y=$(echo "$info" | awk '/Absolute upper-left Y/{print $4}')
+w=$(echo "$info" | awk '/Width:/{print $2}')
 DISPLAY=$TAVRIN_SEAT_DISPLAY xdotool mousemove $((x + w - 14)) $((y - 14)) sleep 0.2 click 1
 wait $app
 status=$?

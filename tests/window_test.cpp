@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -53,6 +54,20 @@ protected:
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+        // A message box nobody answers would hold the test in its event loop
+        // for ever: one that stays up for 10 s fails the test and is closed.
+        auto* watchdog = new QTimer(window.get());
+        watchdog->setInterval(10000);
+        QObject::connect(watchdog, &QTimer::timeout, window.get(), [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal == lastModal) {
+                ADD_FAILURE() << "a message box was left open";
+                modal->close();
+            }
+            lastModal = modal;
+        });
+        watchdog->start();
     }
 
     template <typename Widget = QWidget>
@@ -98,7 +113,9 @@ protected:
         return visited;
     }
 
-    // Answers the next modal box with `answer` once it is up.
+    // Answers the next modal box with `answer` once it is up. A failed
+    // assertion inside `answer` would leave the box up and the test waiting
+    // in it: whatever happened, the box is closed afterwards.
     void whenModal(std::function<void(QWidget*)> answer)
     {
         auto* timer = new QTimer(window.get());
@@ -107,7 +124,10 @@ protected:
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 timer->stop();
                 timer->deleteLater();
+                const QPointer<QWidget> box = modal;
                 answer(modal);
+                if (box && box->isVisible())
+                    box->close();
             }
         });
         timer->start();
@@ -115,6 +135,7 @@ protected:
 
     ScriptedRandom* random = nullptr;
     std::unique_ptr<BattleWindow> window;
+    QPointer<QWidget> lastModal;
 };
 
 } // namespace
@@ -196,6 +217,11 @@ TEST_F(Window, ABattleByMouse)
         EXPECT_FALSE(agility(row)->isEnabled());
     }
     EXPECT_EQ(name(1)->text(), QStringLiteral("Knight"));
+    // Locked boxes take no typing.
+    QTest::keyClicks(name(1), QStringLiteral("late"));
+    QTest::keyClicks(agility(2), QStringLiteral("5"));
+    EXPECT_EQ(name(1)->text(), QStringLiteral("Knight"));
+    EXPECT_EQ(agility(2)->text(), QStringLiteral("8"));
 
     for (const int row : {1, 2, 1}) {
         click(Button::Next);
@@ -324,6 +350,21 @@ TEST_F(Window, RealKeysAndClicksThroughTheXServer)
         QTest::qWait(50);
     };
     ASSERT_EQ(QApplication::focusWidget(), find(buttonName(Button::Start)));
+    // XTEST keys go to the X window with the input focus. Qt may call the
+    // window active a moment before the window manager has handed the X
+    // focus over; a key sent in between would go astray.
+    const auto xFocus = [] {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        process.waitForFinished(10000);
+        return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+    };
+    // Windows of earlier tests come and go on the same display; metacity then
+    // does not always focus the newest by itself, so ask it to, as a click on
+    // the title bar would.
+    if (!QTest::qWaitFor([&] { return xFocus() == id; }, 3000))
+        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xFocus() == id; }, 10000)) << "X focus on " << xFocus().toStdString();
     xdotool({"key", "Tab", "Tab"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == agility(1); }));
     xdotool({"key", "ctrl+a", "1", "5"});

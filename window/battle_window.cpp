@@ -1,6 +1,8 @@
 #include "battle_window.h"
 
+#include "caption_fit.h"
 #include "form_design.h"
+#include "text_box.h"
 #include "x11_frame.h"
 
 #include <QEvent>
@@ -10,7 +12,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,6 +26,10 @@ constexpr int ClientHeightTwips = 3735;
 constexpr int TwipsPerInch = 1440;
 
 // The design's font, and what stands in for it where it is not installed.
+// "Small Fonts" is a narrow bitmap face. Noto Sans Condensed at the same size
+// keeps four characters inside the 17-pixel agility box, in digits tall
+// enough to read and with a decimal point that stays dark; the narrow
+// Liberation and Nimbus faces fit too, if less clearly.
 constexpr auto DesignFontFamily = "Small Fonts";
 constexpr qreal BoxPointSize = 6.0;
 constexpr qreal HeadingPointSize = 6.75;
@@ -93,8 +98,9 @@ QString toQString(std::string_view text) { return QString::fromUtf8(text.data(),
 QFont designFont(qreal pointSize)
 {
     QFont::insertSubstitutions(QString::fromLatin1(DesignFontFamily),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Noto Sans")});
+                               {QStringLiteral("Noto Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("DejaVu Sans")});
     QFont font(QString::fromLatin1(DesignFontFamily));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
@@ -103,18 +109,6 @@ QFont designFont(qreal pointSize)
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
-}
-
-// During a battle the boxes are locked but their names are still what the
-// user reads beside the marker: keep their text well legible.
-QPalette lockedBoxPalette(QPalette palette)
-{
-    const QColor text = palette.color(QPalette::Active, QPalette::Text);
-    const QColor base = palette.color(QPalette::Active, QPalette::Base);
-    const auto mix = [](int a, int b) { return (a * 3 + b) / 4; };
-    palette.setColor(QPalette::Disabled, QPalette::Text,
-                     QColor(mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue())));
-    return palette;
 }
 
 char localeDecimalSeparator()
@@ -190,6 +184,13 @@ void BattleWindow::buildControls()
 
     const QFont boxFont = designFont(BoxPointSize);
     const QFont headingFont = designFont(HeadingPointSize);
+    // Agilities must be read exactly. Drawn without antialiasing, like the
+    // bitmap face the stand-in replaces, each digit and the decimal point
+    // are whole pixels: antialiased at 8 pixels, a point spread over two
+    // columns fades to a grey smudge beside the digits.
+    QFont agilityFont = boxFont;
+    agilityFont.setStyleStrategy(QFont::NoAntialias);
+    agilityFont.setHintingPreference(QFont::PreferFullHinting);
     const auto makeLabel = [this](const QString& caption, const QFont& font, const std::string_view name) {
         auto* label = new QLabel(caption, this);
         label->setObjectName(toQString(name));
@@ -203,11 +204,23 @@ void BattleWindow::buildControls()
 
     forEachRow([&](RowIndex row) {
         for (const Box b : Boxes) {
-            auto* lineEdit = new QLineEdit(toQString(openingText(b)), this);
+            auto* lineEdit = new TextBox(this);
+            lineEdit->setText(toQString(openingText(b)));
             lineEdit->setObjectName(QString::fromStdString(boxName(b, row)));
             lineEdit->setFont(boxFont);
-            lineEdit->setPalette(lockedBoxPalette(lineEdit->palette()));
-            lineEdit->setTextMargins(1, 0, 1, 0);
+            // A frame would take two of the agility box's 17 pixels on each
+            // side: the boxes are plain fields of the base colour.
+            lineEdit->setFrame(false);
+            if (b == Box::Agility) {
+                lineEdit->setFont(agilityFont);
+                // Qt keeps 2 pixels clear on either side of the text and 1
+                // more on the right for the cursor. Here the text starts 1
+                // pixel in and the cursor room lies past the box's edge, so
+                // four characters show whole.
+                lineEdit->setTextMargins(-1, 0, -3, 0);
+            } else {
+                lineEdit->setTextMargins(1, 0, 1, 0);
+            }
             (b == Box::Name ? nameBoxes_ : agilityBoxes_)[slot(row)] = lineEdit;
         }
         markers_[slot(row)] = makeLabel(toQString(OpeningMarkerCaption), boxFont, markerName(row));
@@ -245,6 +258,30 @@ void BattleWindow::layOutControls()
     std::sort(focusOrder.begin(), focusOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+
+    fitCaptions();
+}
+
+void BattleWindow::fitCaptions()
+{
+    fitButtonCaptions({buttons_.begin(), buttons_.end()});
+}
+
+bool BattleWindow::event(QEvent* event)
+{
+    // The desktop's font, and the style that measures the buttons, may change
+    // while the program runs; the captions are fitted again.
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::StyleChange:
+        if (buttons_.front())
+            fitCaptions();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 QLineEdit* BattleWindow::box(Box box, RowIndex row) const

@@ -32,6 +32,7 @@ public:
     void showMessage(std::string_view prompt) override;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -43,6 +44,7 @@ private:
 
     void buildControls();
     void layOutControls();
+    void fitCaptions();
 
     [[nodiscard]] QLineEdit* box(Box box, RowIndex row) const;
     [[nodiscard]] QPushButton* button(Button button) const;
