@@ -110,7 +110,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Noto Sans Condensed stands in for the design's "Small Fonts" in the boxes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-extra")
+# The other two are plugins Qt loads at run time, which no library of ours
+# links: the Wayland platform, for a Wayland session without XWayland, and the
+# SVG icon engine, for the window's built-in icon.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-extra, qt6-wayland, libqt6svg6")
 if(NOT TAVRIN_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVRIN_HOMEPAGE_URL}")
 endif()

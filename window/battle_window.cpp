@@ -7,11 +7,13 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -136,10 +138,17 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
 {
     setObjectName(toQString(WindowName));
     setWindowTitle(toQString(ApplicationTitle));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // A tool window does not count as a last window of its own; it is this
-    // program's only window, so closing it must end the program.
+    // A tool window with a title and a close box where the window manager
+    // knows tool windows; elsewhere (Weston's XWayland, native Wayland) an
+    // ordinary top-level, which every window manager shows and activates.
+    const Qt::WindowFlags kind = windowManagerKnowsToolWindows() ? Qt::Tool : Qt::Window;
+    setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // This is the program's only window: closing it must end the program,
+    // whatever the flags above make of it.
     setAttribute(Qt::WA_QuitOnClose, true);
+    // The theme's icon where the desktop has one installed, else the one the
+    // program carries.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavrin.Tavrin"), QIcon(QStringLiteral(":/icons/org.tavrin.Tavrin.svg"))));
     setFixedSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips));
 
     buildControls();
@@ -308,7 +317,43 @@ void BattleWindow::setButtonEnabled(Button button, bool enabled) { this->button(
 void BattleWindow::showMessage(std::string_view prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, toQString(ApplicationTitle), toQString(prompt), QMessageBox::Ok, this);
+    // Some window managers put the box at the screen's edge, far from the
+    // window it belongs to. Once it is up, its frame is moved to the middle
+    // of the window's; window managers follow a move of a window they
+    // already manage. What Qt knows of the box's frame may lag behind the
+    // window manager for a moment after mapping, so the box is looked at
+    // again for up to a second and moved until it sits there.
+    QTimer placer;
+    placer.setInterval(20);
+    int looks = 0;
+    connect(&placer, &QTimer::timeout, &box, [this, &box, &placer, &looks] {
+        if (++looks >= 50)
+            placer.stop();
+        if (!box.isVisible())
+            return;
+        const QRect frame = box.frameGeometry();
+        const QPoint offset = frameGeometry().center() - frame.center();
+        if (offset.manhattanLength() > 1)
+            box.move(frame.topLeft() + offset);
+    });
+    placer.start();
     box.exec();
+}
+
+void BattleWindow::changeEvent(QEvent* event)
+{
+    // The window has no task-bar button, and window managers leave a tool
+    // window out of Alt+Tab, so once minimised it could not be found again.
+    // It cannot be minimised: when a window manager minimises it anyway (some
+    // draw a minimise button whatever the hints say), it comes straight back.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & Qt::WindowMinimized))
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            activateWindow();
+        });
+    QWidget::changeEvent(event);
 }
 
 } // namespace tavrin

@@ -4,6 +4,12 @@ class QWidget;
 
 namespace tavrin {
 
+// Whether the X11 window manager lists the utility (tool-window) type among
+// what it supports. Weston's XWayland window manager does not: it never
+// shows a window of that type, and never activates one that Qt::Tool makes
+// transient for Qt's unmapped leader window. False off X11.
+[[nodiscard]] bool windowManagerKnowsToolWindows();
+
 // On X11, completes what Qt tells the window manager about a fixed tool
 // window: a title and a border only, move and close only (no system menu),
 // and no task-bar entry. Does nothing on other platforms. Call it before the

@@ -1,0 +1,539 @@
+// The window on real desktops: what the window manager or compositor does
+// with it. Each run has its own CTest entry: under X11 window managers
+// (tools/with-x-server --wm ...) and on Weston (tools/with-weston), through
+// XWayland or natively. Keys and clicks go in at the seat, as a user's do:
+// xdotool on TAVRIN_SEAT_DISPLAY (Weston's Xvfb) or, without it, on DISPLAY.
+
+#include "battle_window.h"
+#include "form_design.h"
+#include "messages.h"
+#include "platform_choice.h"
+#include "scripted_random.h"
+#include "selected_tests.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace tavrin;
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Generous: a busy machine may take seconds where an idle one takes
+// milliseconds. Waits end as soon as their condition holds.
+constexpr int PatientMs = 15000;
+
+QString seatDisplay()
+{
+    const QString seat = qEnvironmentVariable("TAVRIN_SEAT_DISPLAY");
+    return seat.isEmpty() ? qEnvironmentVariable("DISPLAY") : seat;
+}
+
+// Runs a program on the seat's X display and returns what it printed.
+QByteArray atSeat(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), seatDisplay());
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(PatientMs)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// Runs a program on the window's own X display.
+QString onDisplay(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(PatientMs)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool onX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+// The window's place on the screen as the seat sees it: where its headings
+// show up in a screenshot of the whole screen. This needs nothing from the
+// window system (native Wayland tells a window nothing of its position).
+std::optional<QPoint> findOnScreen(QWidget& window)
+{
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The headings "Name", "Ag", "Turn": drawn the same whatever has the focus.
+    const QRect patchArea(8, 62, 129, 20);
+    const QImage patch = drawn.copy(patchArea);
+    const QImage screen = QImage::fromData(atSeat(QStringLiteral("import"), {"-window", "root", "png:-"}), "PNG")
+                              .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + patch.height() <= screen.height(); ++y) {
+        for (int x = 0; x + patch.width() <= screen.width(); ++x) {
+            bool same = true;
+            for (int py = 0; same && py < patch.height(); ++py) {
+                const auto* want = reinterpret_cast<const QRgb*>(patch.constScanLine(py));
+                const auto* have = reinterpret_cast<const QRgb*>(screen.constScanLine(y + py)) + x;
+                for (int px = 0; same && px < patch.width(); ++px)
+                    same = (want[px] & 0xffffffU) == (have[px] & 0xffffffU);
+            }
+            if (same)
+                return QPoint(x, y) - patchArea.topLeft();
+        }
+    }
+    return std::nullopt;
+}
+
+class Desktop : public testing::Test {
+protected:
+    Desktop()
+    {
+        auto owned = std::make_unique<ScriptedRandom>();
+        random = owned.get();
+        window = std::make_unique<BattleWindow>(std::move(owned));
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), PatientMs));
+    }
+
+    template <typename Widget = QWidget>
+    Widget* find(std::string_view name) const
+    {
+        auto* widget = window->findChild<Widget*>(q(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QLineEdit* box(Box b, int row) const { return find<QLineEdit>(boxName(b, RowIndex{row})); }
+
+    std::vector<int> marked() const
+    {
+        std::vector<int> rows;
+        for (int row = 1; row <= RowCount; ++row) {
+            if (find<QLabel>(markerName(RowIndex{row}))->text() == q(TurnMarkerText))
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Where the window's client area starts on the seat's screen: as the X
+    // server has it where the seat is the window's own X display; from a
+    // screenshot of the seat elsewhere (native Wayland tells a window nothing
+    // of its position, and Weston places an XWayland window only some time
+    // after it is mapped).
+    QPoint origin()
+    {
+        if (!origin_ && seatDisplay() == qEnvironmentVariable("DISPLAY")) {
+            const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(window->winId())});
+            const auto number = [&](const char* label) {
+                return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
+                    .match(info)
+                    .captured(1)
+                    .toInt();
+            };
+            origin_ = QPoint(number("Absolute upper-left X"), number("Absolute upper-left Y"));
+        }
+        if (!origin_) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (origin_ = findOnScreen(*window)).has_value(); }, PatientMs))
+                << "the window does not show on the screen";
+        }
+        return origin_.value_or(QPoint());
+    }
+
+    // A click at a point of the client area, given in its pixels.
+    void clickAt(QPoint at)
+    {
+        const QPoint screen = origin() + at;
+        atSeat(QStringLiteral("xdotool"), {"mousemove", QString::number(screen.x()), QString::number(screen.y()),
+                                           "click", "1"});
+    }
+
+    void keys(const QStringList& keys)
+    {
+        atSeat(QStringLiteral("xdotool"), QStringList{"key", "--delay", "30"} + keys);
+    }
+
+    void type(const QString& text) { atSeat(QStringLiteral("xdotool"), {"type", "--delay", "30", text}); }
+
+    // Clicks a box and types `text` over what it holds, again until the box
+    // shows it: the first keys may come before the compositor has handed the
+    // window its keyboard (after a box closes, say). Select-all and retype
+    // make a second go the same as the first.
+    void typeInto(QLineEdit* box, QPoint at, const QString& text)
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                clickAt(at);
+                keys({"ctrl+a"});
+                type(text);
+                return QTest::qWaitFor([&] { return box->text() == text; }, 2000);
+            },
+            PatientMs))
+            << box->objectName().toStdString() << " shows \"" << box->text().toStdString() << "\", not \""
+            << text.toStdString() << "\"";
+    }
+
+    // Runs `answer` on the next modal box once it is up, from within the
+    // box's own event loop.
+    void whenModal(std::function<void(QWidget*)> answer)
+    {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, window.get(), [timer, answer] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(modal);
+            }
+        });
+        timer->start();
+    }
+
+    ScriptedRandom* random = nullptr;
+    std::unique_ptr<BattleWindow> window;
+
+private:
+    std::optional<QPoint> origin_;
+};
+
+// Pixels of the controls' middles at 96 dpi: the design's twips / 15.
+const QPoint StartButton{100, 16};
+const QPoint NextButton{72, 44};
+const QPoint NameBox1{44, 94};
+const QPoint AgilityBox1{96, 94};
+const QPoint AgilityBox2{96, 110};
+
+} // namespace
+
+// The whole of a short battle with the seat's keys and pointer, the refused
+// start's message box included, and the close box at the end. Where the
+// window manager or compositor mishandles the window, keys go elsewhere, the
+// box never takes the keyboard, or the compositor falls over (the runner
+// checks that it still runs afterwards).
+TEST_F(Desktop, ABattleTypedAndClickedAtTheSeatThenClosed)
+{
+    const QString expected = qEnvironmentVariable("TAVRIN_EXPECTED_PLATFORM");
+    if (!expected.isEmpty()) {
+        ASSERT_EQ(QGuiApplication::platformName(), expected);
+    }
+
+    typeInto(box(Box::Name, 1), NameBox1, QStringLiteral("Knight"));
+
+    // Row 1 still at "0": Start Battle is refused with the message box, which
+    // takes the keyboard; Return dismisses it.
+    bool answered = false;
+    whenModal([&](QWidget* modal) {
+        auto* message = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), q(AgilityNotPositiveMessage));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return message->isActiveWindow(); }, PatientMs)) << "the box has no keyboard";
+        keys({"Return"});
+        answered = true;
+    });
+    clickAt(StartButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, PatientMs))
+        << (answered ? "Return did not dismiss the box" : "no box came up");
+    EXPECT_FALSE(find(buttonName(Button::Next))->isEnabled());
+
+    // Agility 12 and 8, rolls 17 and 40: rows 1, 2, 1 act (worked by hand:
+    // 17+7*12=101 against 40+7*8=96; then 1+12=13 against 96+8=104; then
+    // 13+8*12=109 against 4+8*8=68).
+    typeInto(box(Box::Agility, 1), AgilityBox1, QStringLiteral("12"));
+    typeInto(box(Box::Agility, 2), AgilityBox2, QStringLiteral("8"));
+
+    random->pushRolls({17, 40, 0, 0, 0, 0, 0, 0, 0, 0});
+    clickAt(StartButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(buttonName(Button::Next))->isEnabled(); }, PatientMs));
+    for (const int row : {1, 2, 1}) {
+        clickAt(NextButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == std::vector<int>{row}; }, PatientMs)) << "row " << row;
+    }
+
+    // The close box sits at the title bar's right end: 14 pixels in from the
+    // window's right edge and 14 above its client area, for both Weston's
+    // XWayland frame and Qt's own Wayland decoration (measured). Clicking it
+    // must end the event loop, as it ends the program.
+    bool gaveUp = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        gaveUp = true;
+        QApplication::exit(1);
+    });
+    watchdog.start(PatientMs);
+    QTimer::singleShot(0, window.get(), [&] {
+        // Where the close box is not measured, the window manager is asked
+        // to close the window, as its close box does.
+        if (qEnvironmentVariable("TAVRIN_CLOSE_WITH") == QStringLiteral("wmctrl"))
+            onDisplay(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(window->winId())});
+        else
+            clickAt({window->width() - 14, -14});
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(gaveUp) << "the close box did not end the event loop";
+    EXPECT_FALSE(window->isVisible());
+}
+
+namespace {
+
+// The window's properties as the X server holds them, read apart from Qt.
+class XProperties {
+public:
+    XProperties() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~XProperties() { xcb_disconnect(connection_); }
+    XProperties(const XProperties&) = delete;
+    XProperties& operator=(const XProperties&) = delete;
+
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name)
+    {
+        const auto atomCookie = xcb_intern_atom(connection_, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection_, atomCookie, nullptr), &std::free);
+        if (!atom || atom->atom == XCB_ATOM_NONE)
+            return {};
+        const auto cookie = xcb_get_property(connection_, 0, window, atom->atom, XCB_ATOM_ANY, 0, 1U << 22);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// The images in a _NET_WM_ICON value: width, height, then ARGB rows, again
+// and again.
+std::vector<QImage> iconImages(const std::vector<std::uint32_t>& value)
+{
+    std::vector<QImage> images;
+    for (std::size_t at = 0; at + 2 <= value.size();) {
+        const auto width = static_cast<int>(value[at]);
+        const auto height = static_cast<int>(value[at + 1]);
+        at += 2;
+        if (width <= 0 || height <= 0 || at + static_cast<std::size_t>(width * height) > value.size())
+            break;
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, value[at + static_cast<std::size_t>(y * width + x)]);
+        at += static_cast<std::size_t>(width * height);
+        images.push_back(image);
+    }
+    return images;
+}
+
+std::optional<QImage> iconOfSize(const std::vector<QImage>& images, int size)
+{
+    for (const QImage& image : images)
+        if (image.width() == size && image.height() == size)
+            return image;
+    return std::nullopt;
+}
+
+// Mean difference per channel, 0 to 255, of two images of one size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb r = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(r)) + std::abs(qGreen(p) - qGreen(r)) + std::abs(qBlue(p) - qBlue(r)) +
+                   std::abs(qAlpha(p) - qAlpha(r));
+        }
+    }
+    return sum / (4.0 * a.width() * a.height());
+}
+
+// Makes an icon theme in `dir` whose only icon is ours, 32 x 32, all one colour.
+void writeTheme(const QString& dir, QColor colour)
+{
+    ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("tavrin-test/32x32/apps")));
+    QFile index(dir + QStringLiteral("/tavrin-test/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=tavrin-test\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+    index.close();
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(dir + QStringLiteral("/tavrin-test/32x32/apps/org.tavrin.Tavrin.png")));
+}
+
+} // namespace
+
+// The icon the window manager shows: the desktop theme's where it has one,
+// the built-in drawing where not.
+TEST(DesktopIcon, TheThemesIconAndElseTheBuiltInOne)
+{
+    if (!onX11())
+        GTEST_SKIP() << "_NET_WM_ICON is an X11 property";
+    const QString themeName = QIcon::themeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+
+    struct Case {
+        const char* name;
+        bool themed;
+    };
+    for (const Case c : {Case{"theme has the icon", true}, Case{"no theme icon", false}}) {
+        QTemporaryDir themes;
+        ASSERT_TRUE(themes.isValid());
+        if (c.themed)
+            writeTheme(themes.path(), QColor(200, 30, 40));
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("tavrin-test"));
+
+        BattleWindow window(std::make_unique<ScriptedRandom>());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, PatientMs));
+        const std::vector<QImage> images =
+            iconImages(XProperties().cardinals(static_cast<xcb_window_t>(window.winId()), "_NET_WM_ICON"));
+        const std::optional<QImage> icon = iconOfSize(images, 32);
+        ASSERT_TRUE(icon.has_value()) << c.name << ": no 32 x 32 image among " << images.size();
+
+        if (c.themed) {
+            EXPECT_EQ(icon->pixel(16, 16), qRgb(200, 30, 40)) << c.name;
+            EXPECT_EQ(icon->pixel(0, 0), qRgb(200, 30, 40)) << c.name;
+        } else {
+            // The same drawing as rsvg-convert makes of the SVG for the
+            // installed icons: another renderer, so a little apart at edges.
+            const QImage reference(QStringLiteral(TAVRIN_ICON_DIR "/32x32/org.tavrin.Tavrin.png"));
+            ASSERT_FALSE(reference.isNull());
+            EXPECT_LT(meanDifference(*icon, reference.convertToFormat(QImage::Format_ARGB32)), 6.0) << c.name;
+        }
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+}
+
+// A minimised window without a task-bar button could not be found again: it
+// comes back at once, with the keyboard.
+TEST_F(Desktop, AMinimisedWindowComesStraightBack)
+{
+    if (!onX11())
+        GTEST_SKIP() << "minimising from outside needs X11";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    const QString id = QString::number(window->winId());
+
+    int minimised = 0;
+    struct Watch final : QObject {
+        explicit Watch(int& count) : count_(count) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowStateChange &&
+                (static_cast<QWidget*>(watched)->windowState() & Qt::WindowMinimized))
+                ++count_;
+            return false;
+        }
+        int& count_;
+    } watch(minimised);
+    window->installEventFilter(&watch);
+
+    // What a minimise button or a desktop's "minimise" asks the window manager.
+    onDisplay(QStringLiteral("xdotool"), {"windowminimize", id});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return minimised > 0; }, PatientMs)) << "the window manager did not minimise it";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return onDisplay(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}).contains("window state: Normal"); },
+        PatientMs))
+        << onDisplay(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}).toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    EXPECT_TRUE(onDisplay(QStringLiteral("xwininfo"), {"-id", id}).contains("Map State: IsViewable"));
+    window->removeEventFilter(&watch);
+}
+
+// The message box stands over the window, not where the window manager puts
+// a new window by default.
+TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
+{
+    if (!onX11())
+        GTEST_SKIP() << "positions are known only on X11";
+    // Away from the screen's edges, so the box fits round the window.
+    window->move(400, 250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->pos() == QPoint(400, 250); }, PatientMs));
+
+    // The middle of the window manager's frame round a window, title bar
+    // included: the client area as the X server has it, widened by the
+    // frame's extents as the window manager states them.
+    const auto centreOf = [](WId id) {
+        const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
+        const auto number = [&](const char* label) {
+            return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
+                .match(info)
+                .captured(1)
+                .toInt();
+        };
+        const QRegularExpressionMatch extents =
+            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                .match(onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
+        const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
+        const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
+        return QPoint(number("Absolute upper-left X") - left + (left + number("Width") + right) / 2,
+                      number("Absolute upper-left Y") - top + (top + number("Height") + bottom) / 2);
+    };
+
+    QPoint boxCentre;
+    QTimer::singleShot(0, window.get(), [&] {
+        QWidget* modal = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, PatientMs));
+        if (!modal)
+            return;
+        // Once the box has settled where it goes: two looks 300 ms apart agree.
+        QPoint last(-1, -1);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QPoint now = centreOf(modal->winId());
+                const bool settled = now == last;
+                last = now;
+                if (!settled)
+                    QTest::qWait(300);
+                return settled;
+            },
+            PatientMs))
+            << "the box kept moving";
+        boxCentre = last;
+        modal->close();
+    });
+    window->findChild<QPushButton*>(q(buttonName(Button::Start)))->click();
+
+    const QPoint windowCentre = centreOf(window->winId());
+    // Centred to the pixel but for rounding halves.
+    EXPECT_LE(std::abs(boxCentre.x() - windowCentre.x()), 2) << boxCentre.x() << " against " << windowCentre.x();
+    EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 2) << boxCentre.y() << " against " << windowCentre.y();
+}
+
+int main(int argc, char* argv[])
+{
+    // The platform the program itself would choose here.
+    if (const auto problem = prepareDisplay()) {
+        std::cerr << "desktop_tests: " << *problem << '\n';
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrin"));
+    testing::InitGoogleTest(&argc, argv);
+    return runSelectedTests();
+}
