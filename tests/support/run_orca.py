@@ -10,13 +10,14 @@
 # X server keep this Orca apart from any other.
 import functools
 import importlib.machinery
-import importlib.util
 import sys
+import types
 
 log, preferences = sys.argv[1], sys.argv[2]
 
 loader = importlib.machinery.SourceFileLoader("orca_command", "/usr/bin/orca")
-command = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+command = types.ModuleType(loader.name)
+command.__file__ = loader.path
 loader.exec_module(command)
 command.open = functools.partial(open, buffering=1)
 command.otherOrcas = lambda: []
