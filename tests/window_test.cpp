@@ -521,6 +521,17 @@ TEST_F(Window, AScreenReaderIsToldWhatEachCommandDid)
     EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
 }
 
+// What a screen reader is told leaves no trace on the screen: Restart on the
+// opening table changes nothing else, so the window must look the same.
+TEST_F(Window, WhatTheScreenReaderIsToldShowsNoPixel)
+{
+    const QImage before = window->grab().toImage();
+    find<QPushButton>(buttonName(Button::Restart))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(window->grab().toImage(), before);
+    EXPECT_EQ(QApplication::focusWidget(), find(buttonName(Button::Start)));
+}
+
 // Orca takes a focus that comes just after a caret move in the same box for
 // old news, and keeps quiet: the first Tab into each fresh box must be a
 // focus change alone.
