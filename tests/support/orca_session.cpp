@@ -47,10 +47,11 @@ void OrcaSession::stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
-    // Orca shuts down on SIGTERM, saying "Screen reader off." first.
-    // Events keep running meanwhile, for anything it still asks the window.
+    // Orca shuts down on SIGTERM, saying "Screen reader off." first; events
+    // keep running meanwhile, for anything it still asks the window. A test
+    // has heard all it needs by now, so a slow shutdown is not waited out.
     process.terminate();
-    if (!runEventsUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(30))) {
+    if (!runEventsUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(5))) {
         process.kill();
         process.waitForFinished(10'000);
     }
