@@ -69,7 +69,8 @@ bool OrcaSession::start()
 
     // speech-dispatcher with nothing but its dummy output module, on a socket
     // of this session's own. The module needs a sound device to start, and
-    // gets libao's null one.
+    // gets libao's null one. Should this test die without stopping it, it
+    // ends by itself ten minutes after its last client.
     const auto write = [&](const QString& path, const QByteArray& text) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text) == text.size();
@@ -91,7 +92,7 @@ bool OrcaSession::start()
     speechDispatcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     speechDispatcher_.setStandardOutputFile(QProcess::nullDevice());
     speechDispatcher_.start(QStringLiteral("speech-dispatcher"),
-                            {"--run-single", "--timeout", "0", "--config-dir", root + "/speech",
+                            {"--run-single", "--timeout", "600", "--config-dir", root + "/speech",
                              "--communication-method", "unix_socket", "--socket-path", socket});
     if (!speechDispatcher_.waitForStarted(30'000)) {
         problem_ = QStringLiteral("speech-dispatcher does not start: ") + speechDispatcher_.errorString();
