@@ -1,5 +1,6 @@
 #include "battle_window.h"
 #include "platform_choice.h"
+#include "screen_reader.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    tavrin::reachScreenReadersStartedLater();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));

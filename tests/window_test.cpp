@@ -163,7 +163,20 @@ TEST_F(Window, ControlsStandAtTheirDesignedPixels)
     }
     for (const Case& c : cases)
         EXPECT_EQ(find(c.name)->geometry(), c.pixels) << c.name;
-    EXPECT_EQ(window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 36);
+    // Besides the design's 36 controls the window holds one widget only, the
+    // screen reader's notice: no design name, no pixels, no focus.
+    std::vector<QWidget*> others;
+    const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        const std::string name = child->objectName().toStdString();
+        if (std::none_of(cases.begin(), cases.end(), [&](const Case& c) { return c.name == name; }))
+            others.push_back(child);
+    }
+    EXPECT_EQ(children.size() - static_cast<qsizetype>(others.size()), 36);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0]->size(), QSize(0, 0));
+    EXPECT_FALSE(others[0]->isVisible());
+    EXPECT_EQ(others[0]->focusPolicy(), Qt::NoFocus);
 
     EXPECT_EQ(find<QPushButton>(buttonName(Button::Start))->text(), QStringLiteral("Start Battle"));
     EXPECT_EQ(find<QPushButton>(buttonName(Button::Next))->text(), QStringLiteral("Next"));
@@ -404,15 +417,47 @@ TEST_F(Window, TellsTheWindowManagerWhatFrameItWants)
 
 namespace {
 
-std::vector<std::pair<std::string, QAccessible::Event>> accessibilityEvents;
+struct AccessibilityEvent {
+    std::string object;  // its object name
+    QAccessible::Event type;
+    QAccessible::Role role;
+    QString name;  // the object's accessible name when the event came
+};
+
+std::vector<AccessibilityEvent> accessibilityEvents;
 
 void recordAccessibilityEvent(QAccessibleEvent* event)
 {
-    if (event->object())
-        accessibilityEvents.emplace_back(event->object()->objectName().toStdString(), event->type());
+    QAccessibleInterface* accessible = event->accessibleInterface();
+    if (event->object() && accessible)
+        accessibilityEvents.push_back({event->object()->objectName().toStdString(), event->type(), accessible->role(),
+                                       accessible->text(QAccessible::Name)});
+}
+
+// What Orca speaks: a notification that becomes showing, with its name.
+std::vector<QString> notificationsShown()
+{
+    std::vector<QString> shown;
+    for (const AccessibilityEvent& e : accessibilityEvents) {
+        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification)
+            shown.push_back(e.name);
+    }
+    return shown;
 }
 
 QString accessibleName(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); }
+
+// Records the accessibility events while it lives.
+class EventRecorder {
+public:
+    EventRecorder() : previous_(QAccessible::installUpdateHandler(recordAccessibilityEvent)) { accessibilityEvents.clear(); }
+    ~EventRecorder() { QAccessible::installUpdateHandler(previous_); }
+    EventRecorder(const EventRecorder&) = delete;
+    EventRecorder& operator=(const EventRecorder&) = delete;
+
+private:
+    QAccessible::UpdateHandler previous_;
+};
 
 } // namespace
 
@@ -432,7 +477,8 @@ TEST_F(Window, EveryControlHasAnAccessibleNameAndRole)
         const QString number = QString::number(row);
         cases.push_back({boxName(Box::Name, RowIndex{row}), "Name, row " + number, QAccessible::EditableText});
         cases.push_back({boxName(Box::Agility, RowIndex{row}), "Agility, row " + number, QAccessible::EditableText});
-        cases.push_back({markerName(RowIndex{row}), "Turn, row " + number, QAccessible::StaticText});
+        // Only a marked row's marker speaks of the turn.
+        cases.push_back({markerName(RowIndex{row}), "Row " + number + " waiting", QAccessible::StaticText});
     }
     for (const Case& c : cases) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(find(c.name));
@@ -440,42 +486,121 @@ TEST_F(Window, EveryControlHasAnAccessibleNameAndRole)
         EXPECT_EQ(accessible->text(QAccessible::Name), c.spoken) << c.name;
         EXPECT_EQ(accessible->role(), c.role) << c.name;
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name), QStringLiteral("Tavrin"));
+    // A window, whose role a screen reader says as it opens; not a filler.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
+    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("Tavrin"));
+    EXPECT_EQ(frame->role(), QAccessible::Window);
     // What the user typed is the box's value, next to its name.
     typeInto(agility(4), QStringLiteral("12"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(agility(4))->text(QAccessible::Value), QStringLiteral("12"));
 }
 
 // Run with an accessibility bus (its own CTest entry), as under a screen reader.
-TEST_F(Window, AScreenReaderIsToldWhoseTurnItIs)
+TEST_F(Window, AScreenReaderIsToldWhatEachCommandDid)
 {
     if (!QAccessible::isActive())
         GTEST_SKIP() << "needs an active accessibility bus";
-    const auto previous = QAccessible::installUpdateHandler(recordAccessibilityEvent);
+    EventRecorder recorder;
+
+    // Refused: the message box speaks for itself, and nothing else is said.
+    whenModal([](QWidget* modal) { QTest::mouseClick(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok), Qt::LeftButton); });
+    click(Button::Start);
+    EXPECT_EQ(notificationsShown(), std::vector<QString>{});
 
     typeInto(name(1), QStringLiteral("Knight"));
     typeInto(agility(1), QStringLiteral("12"));
     typeInto(agility(2), QStringLiteral("8"));
     random->pushRolls({17, 40, 0, 0, 0, 0, 0, 0, 0, 0});
-    click(Button::Start);
+    accessibilityEvents.clear();
+    auto* next = find<QPushButton>(buttonName(Button::Next));
+    find(buttonName(Button::Start))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(running());
+    EXPECT_EQ(notificationsShown(), std::vector<QString>{"Battle started"});
+    EXPECT_EQ(QApplication::focusWidget(), next);
+
+    // Knight (12, rolls 17) and an unnamed row 2 (8, rolls 40), by hand: row
+    // 1 reaches 101 after 7 ticks; row 2 104 after 1; row 1 109 after 8; row
+    // 2 exactly 100 after 4; row 1 105 after 4, and 101 after 8 more.
+    struct Turn {
+        int row;
+        QString said;
+    };
+    const std::vector<Turn> turns = {{1, "Knight has the turn"}, {2, "Row 2 has the turn"}, {1, "Knight has the turn"},
+                                     {2, "Row 2 has the turn"},  {1, "Knight has the turn"}, {1, "Knight has the turn"}};
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        accessibilityEvents.clear();
+        QTest::keyClick(next, Qt::Key_Space);
+        ASSERT_EQ(marked(), std::vector<int>{turns[i].row}) << "turn " << i + 1;
+        // Said once each time, the same row's second turn in a row too.
+        EXPECT_EQ(notificationsShown(), std::vector<QString>{turns[i].said}) << "turn " << i + 1;
+        EXPECT_EQ(QApplication::focusWidget(), next) << "turn " << i + 1;
+
+        // Reviewing the markers: only the marked one speaks of the turn, and
+        // none holds punctuation that would be read out as a word.
+        for (int row = 1; row <= RowCount; ++row) {
+            const QString spoken = accessibleName(find(markerName(RowIndex{row})));
+            EXPECT_EQ(spoken, row == turns[i].row ? turns[i].said : QStringLiteral("Row %1 waiting").arg(row))
+                << "turn " << i + 1;
+            EXPECT_FALSE(spoken.contains(QRegularExpression(QStringLiteral("[[:punct:]]")))) << spoken.toStdString();
+        }
+    }
 
     accessibilityEvents.clear();
-    click(Button::Next);
-    const std::pair<std::string, QAccessible::Event> rowOneNamed{"lblTurn1", QAccessible::NameChanged};
-    EXPECT_NE(std::find(accessibilityEvents.begin(), accessibilityEvents.end(), rowOneNamed), accessibilityEvents.end());
-    EXPECT_EQ(accessibleName(find(markerName(RowIndex{1}))), QStringLiteral("Turn, row 1: Knight has the turn"));
-
-    accessibilityEvents.clear();
-    click(Button::Next);
-    const std::pair<std::string, QAccessible::Event> rowTwoNamed{"lblTurn2", QAccessible::NameChanged};
-    EXPECT_NE(std::find(accessibilityEvents.begin(), accessibilityEvents.end(), rowTwoNamed), accessibilityEvents.end());
-    EXPECT_EQ(accessibleName(find(markerName(RowIndex{2}))), QStringLiteral("Turn, row 2: has the turn"));
-    EXPECT_EQ(accessibleName(find(markerName(RowIndex{1}))), QStringLiteral("Turn, row 1"));
-
     click(Button::Restart);
-    EXPECT_EQ(accessibleName(find(markerName(RowIndex{2}))), QStringLiteral("Turn, row 2"));
+    EXPECT_EQ(notificationsShown(), std::vector<QString>{"Table cleared"});
+    EXPECT_EQ(accessibleName(find(markerName(RowIndex{1}))), QStringLiteral("Row 1 waiting"));
 
-    QAccessible::installUpdateHandler(previous);
+    // The notice never took the focus, a place in the tab order or a pixel.
+    const QLabel* notice = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (QAccessible::queryAccessibleInterface(label)->role() == QAccessible::Notification)
+            notice = label;
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->size(), QSize(0, 0));
+    EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
+}
+
+// What a screen reader is told leaves no trace on the screen: Restart on the
+// opening table changes nothing else, so the window must look the same.
+TEST_F(Window, WhatTheScreenReaderIsToldShowsNoPixel)
+{
+    const QImage before = window->grab().toImage();
+    find<QPushButton>(buttonName(Button::Restart))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(window->grab().toImage(), before);
+    EXPECT_EQ(QApplication::focusWidget(), find(buttonName(Button::Start)));
+}
+
+// Orca takes a focus that comes just after a caret move in the same box for
+// old news, and keeps quiet: the first Tab into each fresh box must be a
+// focus change alone.
+TEST_F(Window, TheFirstTabIntoAFreshBoxIsAFocusChangeAlone)
+{
+    if (!QAccessible::isActive())
+        GTEST_SKIP() << "needs an active accessibility bus";
+    EventRecorder recorder;
+    std::vector<std::string> boxes;
+    for (int row = 1; row <= RowCount; ++row) {
+        boxes.push_back(boxName(Box::Name, RowIndex{row}));
+        boxes.push_back(boxName(Box::Agility, RowIndex{row}));
+    }
+    ASSERT_EQ(QApplication::focusWidget(), find(buttonName(Button::Start)));
+    for (const std::string& box : boxes) {
+        accessibilityEvents.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), box);
+        bool focused = false;
+        for (const AccessibilityEvent& e : accessibilityEvents) {
+            if (e.object != box)
+                continue;
+            if (e.type == QAccessible::Focus)
+                focused = true;
+            EXPECT_FALSE(!focused && e.type == QAccessible::TextCaretMoved) << box << ": caret moved before the focus";
+        }
+        EXPECT_TRUE(focused) << box;
+    }
 }
 
 // Run with QT_SCALE_FACTOR=2 (its own CTest entry): every pixel doubles.

@@ -3,6 +3,7 @@
 #include "caption_fit.h"
 #include "form_design.h"
 #include "text_box.h"
+#include "screen_reader.h"
 #include "x11_frame.h"
 
 #include <QEvent>
@@ -91,7 +92,16 @@ QString spokenName(Box box, RowIndex row)
     return rowControlName(box == Box::Name ? QStringLiteral("Name") : QStringLiteral("Agility"), row);
 }
 
-QString markerSpokenName(RowIndex row) { return rowControlName(QStringLiteral("Turn"), row); }
+// Only the marked row's marker speaks of the turn, and no marker holds
+// punctuation a screen reader would read out as a word.
+QString rowWaiting(RowIndex row) { return QStringLiteral("Row %1 waiting").arg(row.number()); }
+
+QString hasTheTurn(const QString& combatant, RowIndex row)
+{
+    const QString who = combatant.trimmed();
+    return who.isEmpty() ? QStringLiteral("Row %1 has the turn").arg(row.number())
+                         : QStringLiteral("%1 has the turn").arg(who);
+}
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -136,6 +146,7 @@ void forEachRow(Action action)
 BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent)
     : QWidget(parent), commands_(*this, localeDecimalSeparator(), std::move(random))
 {
+    installAccessibleRoles();
     setObjectName(toQString(WindowName));
     setWindowTitle(toQString(ApplicationTitle));
     // A tool window with a title and a close box where the window manager
@@ -154,9 +165,9 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     buildControls();
     layOutControls();
 
-    connect(button(Button::Start), &QPushButton::clicked, this, [this] { commands_.startBattle(); });
-    connect(button(Button::Next), &QPushButton::clicked, this, [this] { commands_.next(); });
-    connect(button(Button::Restart), &QPushButton::clicked, this, [this] { commands_.restart(); });
+    connect(button(Button::Start), &QPushButton::clicked, this, &BattleWindow::startBattle);
+    connect(button(Button::Next), &QPushButton::clicked, this, &BattleWindow::next);
+    connect(button(Button::Restart), &QPushButton::clicked, this, &BattleWindow::restart);
 
     button(Button::Start)->setFocus(Qt::OtherFocusReason);
 
@@ -221,10 +232,17 @@ void BattleWindow::buildControls()
             } else {
                 lineEdit->setTextMargins(1, 0, 1, 0);
             }
+            // A new box reports its caret as moved the first time it gets the
+            // focus, just before the focus itself; Orca then takes the focus
+            // for old news and says nothing. With the caret placed now, the
+            // first Tab into the box is a plain focus change, spoken as such.
+            lineEdit->setCursorPosition(0);
             (b == Box::Name ? nameBoxes_ : agilityBoxes_)[slot(row)] = lineEdit;
         }
         markers_[slot(row)] = makeLabel(toQString(OpeningMarkerCaption), boxFont, markerName(row));
     });
+
+    notice_ = new ScreenReaderNotice(this);
 }
 
 // Every control in its place, named for screen readers, and the focus order
@@ -244,7 +262,7 @@ void BattleWindow::layOutControls()
     forEachRow([&](RowIndex row) {
         for (const Box b : Boxes)
             controls.push_back({box(b, row), placement(b, row), spokenName(b, row)});
-        controls.push_back({markers_[slot(row)], markerPlacement(row), markerSpokenName(row)});
+        controls.push_back({markers_[slot(row)], markerPlacement(row), rowWaiting(row)});
     });
 
     std::vector<std::pair<int, QWidget*>> focusOrder;
@@ -291,6 +309,27 @@ QLineEdit* BattleWindow::box(Box box, RowIndex row) const
 
 QPushButton* BattleWindow::button(Button button) const { return buttons_[slot(button)]; }
 
+void BattleWindow::startBattle()
+{
+    commands_.startBattle();
+    // A refused start has shown its message box, which Orca reads by itself.
+    if (button(Button::Next)->isEnabled())
+        notice_->announce(QStringLiteral("Battle started"));
+}
+
+void BattleWindow::next()
+{
+    commands_.next();
+    if (turnRow_)
+        notice_->announce(hasTheTurn(box(Box::Name, *turnRow_)->text(), *turnRow_));
+}
+
+void BattleWindow::restart()
+{
+    commands_.restart();
+    notice_->announce(QStringLiteral("Table cleared"));
+}
+
 std::string BattleWindow::boxText(Box box, RowIndex row) const { return this->box(box, row)->text().toStdString(); }
 
 void BattleWindow::setBoxText(Box box, RowIndex row, std::string_view text) { this->box(box, row)->setText(toQString(text)); }
@@ -302,14 +341,13 @@ void BattleWindow::setMarkerCaption(RowIndex row, std::string_view caption)
     QLabel* marker = markers_[slot(row)];
     marker->setText(toQString(caption));
 
-    // A marker says in its accessible name whether, and whose, the turn is;
-    // Qt tells assistive technology of the change.
-    QString name = markerSpokenName(row);
-    if (!caption.empty()) {
-        const QString combatant = box(Box::Name, row)->text().trimmed();
-        name += combatant.isEmpty() ? QStringLiteral(": has the turn") : QStringLiteral(": %1 has the turn").arg(combatant);
-    }
-    marker->setAccessibleName(name);
+    // What a screen reader's review of the row reads for the marker.
+    const bool marked = !caption.empty();
+    marker->setAccessibleName(marked ? hasTheTurn(box(Box::Name, row)->text(), row) : rowWaiting(row));
+    if (marked)
+        turnRow_ = row;
+    else if (turnRow_ == row)
+        turnRow_.reset();
 }
 
 void BattleWindow::setButtonEnabled(Button button, bool enabled) { this->button(button)->setEnabled(enabled); }

@@ -7,12 +7,15 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace tavrin {
+
+class ScreenReaderNotice;
 
 // The battle window frmTavrin: ten rows of name, agility and turn marker, and
 // the three buttons. It implements the commands' port on its widgets and keeps
@@ -46,6 +49,11 @@ private:
     void layOutControls();
     void fitCaptions();
 
+    // The commands, each followed by what a screen reader says it did.
+    void startBattle();
+    void next();
+    void restart();
+
     [[nodiscard]] QLineEdit* box(Box box, RowIndex row) const;
     [[nodiscard]] QPushButton* button(Button button) const;
 
@@ -54,6 +62,8 @@ private:
     PerRow<QLabel> markers_{};
     std::array<QLabel*, 3> headings_{};
     std::array<QPushButton*, 3> buttons_{};
+    ScreenReaderNotice* notice_ = nullptr;
+    std::optional<RowIndex> turnRow_;
 
     BattleCommands commands_;
 };
