@@ -19,9 +19,15 @@ std::string environment(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
 
 bool x11Answers()
 {
@@ -94,8 +100,9 @@ PlatformChoice choosePlatform(const DisplayFacts& facts)
         return {"wayland", std::nullopt};
 
     if (x11 && wayland)
-        return {{}, "cannot open the X11 display " + quoted(facts.x11Display) + " nor reach the Wayland display " +
-                        quoted(facts.waylandDisplay)};
+        return {{},
+                "cannot open the X11 display " + quoted(facts.x11Display) + " nor reach the Wayland display " +
+                    quoted(facts.waylandDisplay)};
     if (x11)
         return {{}, x11Problem(facts)};
     if (wayland)

@@ -7,16 +7,16 @@ namespace tavrin {
 
 // What the environment says about the displays the window could open on.
 struct DisplayFacts {
-    std::string chosenPlatform;  // QT_QPA_PLATFORM, as the user set it
-    std::string x11Display;      // DISPLAY
-    bool x11Reachable = false;   // an X server answers on it
-    std::string waylandDisplay;  // WAYLAND_DISPLAY
-    bool waylandReachable = false;  // a compositor listens on its socket
+    std::string chosenPlatform;    // QT_QPA_PLATFORM, as the user set it
+    std::string x11Display;        // DISPLAY
+    bool x11Reachable = false;     // an X server answers on it
+    std::string waylandDisplay;    // WAYLAND_DISPLAY
+    bool waylandReachable = false; // a compositor listens on its socket
 };
 
 struct PlatformChoice {
-    std::string platform;  // for QT_QPA_PLATFORM; empty leaves the user's choice
-    std::optional<std::string> problem;  // one line: why no window can open
+    std::string platform;               // for QT_QPA_PLATFORM; empty leaves the user's choice
+    std::optional<std::string> problem; // one line: why no window can open
 };
 
 // X11 comes first wherever an X server answers, XWayland included: there the

@@ -23,8 +23,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -43,7 +43,10 @@ using namespace tavrin;
 
 namespace {
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Generous: a busy machine may take seconds where an idle one takes
 // milliseconds. Waits end as soon as their condition holds.
@@ -78,7 +81,10 @@ QString onDisplay(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-bool onX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+bool onX11()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
 
 // The window's place on the screen as the seat sees it: where its headings
 // show up in a screenshot of the whole screen. This needs nothing from the
@@ -167,8 +173,8 @@ protected:
     void clickAt(QPoint at)
     {
         const QPoint screen = origin() + at;
-        atSeat(QStringLiteral("xdotool"), {"mousemove", QString::number(screen.x()), QString::number(screen.y()),
-                                           "click", "1"});
+        atSeat(QStringLiteral("xdotool"),
+               {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "1"});
     }
 
     void keys(const QStringList& keys)
@@ -457,7 +463,9 @@ TEST_F(Desktop, AMinimisedWindowComesStraightBack)
     onDisplay(QStringLiteral("xdotool"), {"windowminimize", id});
     EXPECT_TRUE(QTest::qWaitFor([&] { return minimised > 0; }, PatientMs)) << "the window manager did not minimise it";
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return onDisplay(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}).contains("window state: Normal"); },
+        [&] {
+            return onDisplay(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}).contains("window state: Normal");
+        },
         PatientMs))
         << onDisplay(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}).toStdString();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));

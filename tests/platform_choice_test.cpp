@@ -17,8 +17,8 @@ namespace {
 struct Case {
     const char* name;
     DisplayFacts facts;
-    std::string platform;  // what QT_QPA_PLATFORM is set to; empty: left alone
-    std::string problem;   // empty: the window can open
+    std::string platform; // what QT_QPA_PLATFORM is set to; empty: left alone
+    std::string problem;  // empty: the window can open
 };
 
 const Case cases[] = {
@@ -27,17 +27,25 @@ const Case cases[] = {
     {"Wayland desktop without XWayland", {"", "", false, "wayland-0", true}, "wayland", ""},
     {"stale DISPLAY next to a live compositor", {"", ":4711", false, "wayland-0", true}, "wayland", ""},
     {"live X server next to a dead Wayland socket", {"", ":0", true, "wayland-4711", false}, "xcb", ""},
-    {"nothing set", {"", "", false, "", false}, "",
+    {"nothing set",
+     {"", "", false, "", false},
+     "",
      "no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
     {"only a dead X display", {"", ":4711", false, "", false}, "", "cannot open the X11 display \":4711\""},
-    {"only a dead Wayland socket", {"", "", false, "wayland-4711", false}, "",
+    {"only a dead Wayland socket",
+     {"", "", false, "wayland-4711", false},
+     "",
      "cannot reach the Wayland display \"wayland-4711\""},
-    {"both dead", {"", ":4711", false, "wayland-4711", false}, "",
+    {"both dead",
+     {"", ":4711", false, "wayland-4711", false},
+     "",
      "cannot open the X11 display \":4711\" nor reach the Wayland display \"wayland-4711\""},
     {"user chose xcb on a live X server", {"xcb", ":0", true, "wayland-0", true}, "", ""},
     {"user chose xcb without DISPLAY", {"xcb", "", false, "wayland-0", true}, "", "no X11 display: DISPLAY is not set"},
     {"user chose wayland on a live compositor", {"wayland", ":0", true, "wayland-0", true}, "", ""},
-    {"user chose wayland, compositor gone", {"wayland", ":0", true, "wayland-4711", false}, "",
+    {"user chose wayland, compositor gone",
+     {"wayland", ":0", true, "wayland-4711", false},
+     "",
      "cannot reach the Wayland display \"wayland-4711\""},
     {"user chose offscreen with no display", {"offscreen", "", false, "", false}, "", ""},
 };

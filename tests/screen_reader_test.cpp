@@ -7,8 +7,8 @@
 #include "form_design.h"
 #include "messages.h"
 #include "orca_session.h"
-#include "scripted_random.h"
 #include "screen_reader.h"
+#include "scripted_random.h"
 #include "selected_tests.h"
 
 #include <QApplication>
@@ -31,7 +31,10 @@ namespace {
 constexpr int PatienceMs = static_cast<int>(OrcaSession::Patience.count());
 constexpr auto Patience = OrcaSession::Patience;
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Runs xdotool to its end, keeping the event loop going meanwhile: Orca asks
 // the window about every key while it is on its way.
@@ -136,8 +139,8 @@ TEST_F(ScreenReader, HearsAKeyboardBattleFromOpenToRestart)
         const bool isName = i % 2 == 0;
         if (row > static_cast<int>(typed.size()))
             continue;
-        const QString text = isName ? typed[static_cast<std::size_t>(row - 1)].name
-                                    : typed[static_cast<std::size_t>(row - 1)].agility;
+        const QString text =
+            isName ? typed[static_cast<std::size_t>(row - 1)].name : typed[static_cast<std::size_t>(row - 1)].agility;
         if (text.isEmpty())
             continue;
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});

@@ -32,7 +32,10 @@ using namespace tavrin;
 
 namespace {
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Runs a program and returns what it printed, failing the test if it fails.
 QString run(const QString& program, const QStringList& arguments)
@@ -149,11 +152,11 @@ TEST_F(Window, ControlsStandAtTheirDesignedPixels)
 
     struct Case {
         std::string name;
-        QRect pixels;  // twips / 15, worked by hand
+        QRect pixels; // twips / 15, worked by hand
     };
     std::vector<Case> cases = {
-        {"cmdRestart", {8, 8, 49, 17}},  {"cmdStart", {64, 8, 73, 17}}, {"cmdNext", {8, 32, 129, 25}},
-        {"Label1", {8, 64, 73, 17}},     {"Label2", {88, 64, 17, 17}},  {"Label3", {112, 64, 25, 17}},
+        {"cmdRestart", {8, 8, 49, 17}}, {"cmdStart", {64, 8, 73, 17}}, {"cmdNext", {8, 32, 129, 25}},
+        {"Label1", {8, 64, 73, 17}},    {"Label2", {88, 64, 17, 17}},  {"Label3", {112, 64, 25, 17}},
     };
     for (int row = 1; row <= RowCount; ++row) {
         const int top = 88 + 16 * (row - 1);
@@ -192,8 +195,11 @@ TEST_F(Window, FontsAreTheDesignsAndTheTextFitsItsBox)
         std::string name;
         qreal points;
     };
-    const std::vector<Case> cases = {{"Label1", 6.75}, {"Label3", 6.75}, {boxName(Box::Name, RowIndex{1}), 6},
-                                     {boxName(Box::Agility, RowIndex{10}), 6}, {markerName(RowIndex{4}), 6}};
+    const std::vector<Case> cases = {{"Label1", 6.75},
+                                     {"Label3", 6.75},
+                                     {boxName(Box::Name, RowIndex{1}), 6},
+                                     {boxName(Box::Agility, RowIndex{10}), 6},
+                                     {markerName(RowIndex{4}), 6}};
     for (const Case& c : cases) {
         const QFont font = find(c.name)->font();
         EXPECT_EQ(font.pointSizeF(), c.points) << c.name;
@@ -204,8 +210,8 @@ TEST_F(Window, FontsAreTheDesignsAndTheTextFitsItsBox)
     }
     // Nothing is clipped: every caption fits its control.
     const std::pair<std::string, QString> captions[] = {
-        {"cmdStart", "Start Battle"}, {"cmdRestart", "Restart"}, {"Label1", "Name"},
-        {"Label2", "Ag"}, {"Label3", "Turn"}, {markerName(RowIndex{1}), "Turn"}};
+        {"cmdStart", "Start Battle"}, {"cmdRestart", "Restart"},        {"Label1", "Name"}, {"Label2", "Ag"},
+        {"Label3", "Turn"},           {markerName(RowIndex{1}), "Turn"}};
     for (const auto& [control, caption] : captions) {
         QWidget* widget = find(control);
         EXPECT_LE(widget->fontMetrics().horizontalAdvance(caption), widget->width() - 2) << control;
@@ -418,10 +424,10 @@ TEST_F(Window, TellsTheWindowManagerWhatFrameItWants)
 namespace {
 
 struct AccessibilityEvent {
-    std::string object;  // its object name
+    std::string object; // its object name
     QAccessible::Event type;
     QAccessible::Role role;
-    QString name;  // the object's accessible name when the event came
+    QString name; // the object's accessible name when the event came
 };
 
 std::vector<AccessibilityEvent> accessibilityEvents;
@@ -445,12 +451,18 @@ std::vector<QString> notificationsShown()
     return shown;
 }
 
-QString accessibleName(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); }
+QString accessibleName(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
 
 // Records the accessibility events while it lives.
 class EventRecorder {
 public:
-    EventRecorder() : previous_(QAccessible::installUpdateHandler(recordAccessibilityEvent)) { accessibilityEvents.clear(); }
+    EventRecorder() : previous_(QAccessible::installUpdateHandler(recordAccessibilityEvent))
+    {
+        accessibilityEvents.clear();
+    }
     ~EventRecorder() { QAccessible::installUpdateHandler(previous_); }
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
@@ -469,8 +481,8 @@ TEST_F(Window, EveryControlHasAnAccessibleNameAndRole)
         QAccessible::Role role;
     };
     std::vector<Case> cases = {
-        {"cmdStart", "Start Battle", QAccessible::Button}, {"cmdNext", "Next", QAccessible::Button},
-        {"cmdRestart", "Restart", QAccessible::Button},    {"Label1", "Name column", QAccessible::StaticText},
+        {"cmdStart", "Start Battle", QAccessible::Button},     {"cmdNext", "Next", QAccessible::Button},
+        {"cmdRestart", "Restart", QAccessible::Button},        {"Label1", "Name column", QAccessible::StaticText},
         {"Label2", "Agility column", QAccessible::StaticText}, {"Label3", "Turn column", QAccessible::StaticText},
     };
     for (int row = 1; row <= RowCount; ++row) {
@@ -503,7 +515,9 @@ TEST_F(Window, AScreenReaderIsToldWhatEachCommandDid)
     EventRecorder recorder;
 
     // Refused: the message box speaks for itself, and nothing else is said.
-    whenModal([](QWidget* modal) { QTest::mouseClick(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok), Qt::LeftButton); });
+    whenModal([](QWidget* modal) {
+        QTest::mouseClick(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok), Qt::LeftButton);
+    });
     click(Button::Start);
     EXPECT_EQ(notificationsShown(), std::vector<QString>{});
 
@@ -526,8 +540,9 @@ TEST_F(Window, AScreenReaderIsToldWhatEachCommandDid)
         int row;
         QString said;
     };
-    const std::vector<Turn> turns = {{1, "Knight has the turn"}, {2, "Row 2 has the turn"}, {1, "Knight has the turn"},
-                                     {2, "Row 2 has the turn"},  {1, "Knight has the turn"}, {1, "Knight has the turn"}};
+    const std::vector<Turn> turns = {{1, "Knight has the turn"}, {2, "Row 2 has the turn"},
+                                     {1, "Knight has the turn"}, {2, "Row 2 has the turn"},
+                                     {1, "Knight has the turn"}, {1, "Knight has the turn"}};
     for (std::size_t i = 0; i < turns.size(); ++i) {
         accessibilityEvents.clear();
         QTest::keyClick(next, Qt::Key_Space);
@@ -609,7 +624,7 @@ TEST_F(Window, AtTwiceTheScaleEverythingIsTwiceAsLarge)
     if (qEnvironmentVariable("QT_SCALE_FACTOR") != QStringLiteral("2"))
         GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
     EXPECT_EQ(window->devicePixelRatio(), 2.0);
-    EXPECT_EQ(window->size(), QSize(145, 249));  // in device-independent pixels
+    EXPECT_EQ(window->size(), QSize(145, 249)); // in device-independent pixels
 
     const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(window->winId())});
     EXPECT_TRUE(info.contains(QRegularExpression("Width: 290\\b"))) << info.toStdString();

@@ -2,8 +2,8 @@
 
 #include "caption_fit.h"
 #include "form_design.h"
-#include "text_box.h"
 #include "screen_reader.h"
+#include "text_box.h"
 #include "x11_frame.h"
 
 #include <QEvent>
@@ -63,7 +63,10 @@ constexpr Placement placement(Heading heading)
 
 // Rows stand 240 twips apart from 1320; name, agility and marker share a
 // row's top edge.
-constexpr int rowTop(RowIndex row) { return 1320 + 240 * (row.number() - 1); }
+constexpr int rowTop(RowIndex row)
+{
+    return 1320 + 240 * (row.number() - 1);
+}
 
 constexpr Placement placement(Box box, RowIndex row)
 {
@@ -72,7 +75,10 @@ constexpr Placement placement(Box box, RowIndex row)
                             : Placement{1320, rowTop(row), 255, 195, 4 + 2 * n};
 }
 
-constexpr Placement markerPlacement(RowIndex row) { return {1680, rowTop(row), 375, 195, 24 + row.number()}; }
+constexpr Placement markerPlacement(RowIndex row)
+{
+    return {1680, rowTop(row), 375, 195, 24 + row.number()};
+}
 
 // What a screen reader calls each control.
 QString spokenName(Heading heading)
@@ -85,7 +91,10 @@ QString spokenName(Heading heading)
     return {};
 }
 
-QString rowControlName(const QString& column, RowIndex row) { return QStringLiteral("%1, row %2").arg(column).arg(row.number()); }
+QString rowControlName(const QString& column, RowIndex row)
+{
+    return QStringLiteral("%1, row %2").arg(column).arg(row.number());
+}
 
 QString spokenName(Box box, RowIndex row)
 {
@@ -94,7 +103,10 @@ QString spokenName(Box box, RowIndex row)
 
 // Only the marked row's marker speaks of the turn, and no marker holds
 // punctuation a screen reader would read out as a word.
-QString rowWaiting(RowIndex row) { return QStringLiteral("Row %1 waiting").arg(row.number()); }
+QString rowWaiting(RowIndex row)
+{
+    return QStringLiteral("Row %1 waiting").arg(row.number());
+}
 
 QString hasTheTurn(const QString& combatant, RowIndex row)
 {
@@ -103,7 +115,10 @@ QString hasTheTurn(const QString& combatant, RowIndex row)
                          : QStringLiteral("%1 has the turn").arg(who);
 }
 
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QFont designFont(qreal pointSize)
 {
@@ -127,7 +142,10 @@ char localeDecimalSeparator()
     return point == QStringLiteral(",") ? ',' : '.';
 }
 
-std::size_t slot(RowIndex row) { return static_cast<std::size_t>(row.number() - 1); }
+std::size_t slot(RowIndex row)
+{
+    return static_cast<std::size_t>(row.number() - 1);
+}
 template <typename Enum>
 std::size_t slot(Enum value)
 {
@@ -144,7 +162,8 @@ void forEachRow(Action action)
 } // namespace
 
 BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent)
-    : QWidget(parent), commands_(*this, localeDecimalSeparator(), std::move(random))
+    : QWidget(parent),
+      commands_(*this, localeDecimalSeparator(), std::move(random))
 {
     installAccessibleRoles();
     setObjectName(toQString(WindowName));
@@ -159,7 +178,8 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     setAttribute(Qt::WA_QuitOnClose, true);
     // The theme's icon where the desktop has one installed, else the one the
     // program carries.
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tavrin.Tavrin"), QIcon(QStringLiteral(":/icons/org.tavrin.Tavrin.svg"))));
+    setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.tavrin.Tavrin"), QIcon(QStringLiteral(":/icons/org.tavrin.Tavrin.svg"))));
     setFixedSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips));
 
     buildControls();
@@ -296,8 +316,7 @@ bool BattleWindow::event(QEvent* event)
         if (buttons_.front())
             fitCaptions();
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(event);
 }
@@ -307,7 +326,10 @@ QLineEdit* BattleWindow::box(Box box, RowIndex row) const
     return (box == Box::Name ? nameBoxes_ : agilityBoxes_)[slot(row)];
 }
 
-QPushButton* BattleWindow::button(Button button) const { return buttons_[slot(button)]; }
+QPushButton* BattleWindow::button(Button button) const
+{
+    return buttons_[slot(button)];
+}
 
 void BattleWindow::startBattle()
 {
@@ -330,11 +352,20 @@ void BattleWindow::restart()
     notice_->announce(QStringLiteral("Table cleared"));
 }
 
-std::string BattleWindow::boxText(Box box, RowIndex row) const { return this->box(box, row)->text().toStdString(); }
+std::string BattleWindow::boxText(Box box, RowIndex row) const
+{
+    return this->box(box, row)->text().toStdString();
+}
 
-void BattleWindow::setBoxText(Box box, RowIndex row, std::string_view text) { this->box(box, row)->setText(toQString(text)); }
+void BattleWindow::setBoxText(Box box, RowIndex row, std::string_view text)
+{
+    this->box(box, row)->setText(toQString(text));
+}
 
-void BattleWindow::setBoxEnabled(Box box, RowIndex row, bool enabled) { this->box(box, row)->setEnabled(enabled); }
+void BattleWindow::setBoxEnabled(Box box, RowIndex row, bool enabled)
+{
+    this->box(box, row)->setEnabled(enabled);
+}
 
 void BattleWindow::setMarkerCaption(RowIndex row, std::string_view caption)
 {
@@ -350,7 +381,10 @@ void BattleWindow::setMarkerCaption(RowIndex row, std::string_view caption)
         turnRow_.reset();
 }
 
-void BattleWindow::setButtonEnabled(Button button, bool enabled) { this->button(button)->setEnabled(enabled); }
+void BattleWindow::setButtonEnabled(Button button, bool enabled)
+{
+    this->button(button)->setEnabled(enabled);
+}
 
 void BattleWindow::showMessage(std::string_view prompt)
 {

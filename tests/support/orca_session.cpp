@@ -1,11 +1,11 @@
 #include "orca_session.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <utility>
@@ -103,7 +103,8 @@ bool OrcaSession::start()
         !QFileInfo::exists(socket)) {
         QFile log(root + QStringLiteral("/speech-log/speech-dispatcher.log"));
         log.open(QIODevice::ReadOnly);
-        problem_ = QStringLiteral("speech-dispatcher opened no socket; its log:\n") + QString::fromLocal8Bit(log.readAll());
+        problem_ =
+            QStringLiteral("speech-dispatcher opened no socket; its log:\n") + QString::fromLocal8Bit(log.readAll());
         return false;
     }
 
@@ -174,7 +175,8 @@ void OrcaSession::readLog()
 std::optional<QString> OrcaSession::spokenText(const QString& logLine)
 {
     // The utterance is quoted; a voice may follow, then the voice's settings.
-    static const QRegularExpression speech(QStringLiteral(R"(^[\d:.]+ - SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{.*\}$)"));
+    static const QRegularExpression speech(
+        QStringLiteral(R"(^[\d:.]+ - SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{.*\}$)"));
     const QRegularExpressionMatch match = speech.match(logLine);
     if (!match.hasMatch())
         return std::nullopt;
