@@ -29,7 +29,7 @@ if [ -n "$native" ]; then
     exit 0
 fi
 
-timeout 20 "$tavrin" & app=$!
+timeout 60 "$tavrin" & app=$!
 win=""
 for _ in $(seq 100); do
     win=$(xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null | head -1) && [ -n "$win" ] && break
@@ -46,11 +46,21 @@ done
 
 # Weston's frame puts the close box 14 pixels in from the client area's right
 # edge and 14 above it (measured); XWayland's coordinates are the seat's.
-info=$(xwininfo -id "$win")
-x=$(echo "$info" | awk '/Absolute upper-left X/{print $4}')
-y=$(echo "$info" | awk '/Absolute upper-left Y/{print $4}')
-w=$(echo "$info" | awk '/Width:/{print $2}')
-DISPLAY=$TAVRIN_SEAT_DISPLAY xdotool mousemove $((x + w - 14)) $((y - 14)) sleep 0.2 click 1
+# On a busy machine Weston may take the click before it has the pointer over
+# its frame, and the click is lost; a user would click again, and so does
+# this, up to five times, looking where the window is each time.
+for _ in 1 2 3 4 5; do
+    info=$(xwininfo -id "$win")
+    x=$(echo "$info" | awk '/Absolute upper-left X/{print $4}')
+    y=$(echo "$info" | awk '/Absolute upper-left Y/{print $4}')
+    w=$(echo "$info" | awk '/Width:/{print $2}')
+    if [ -z "$x" ] || [ -z "$y" ] || [ -z "$w" ]; then break; fi
+    DISPLAY=$TAVRIN_SEAT_DISPLAY xdotool mousemove $((x + w - 14)) $((y - 14)) sleep 0.2 click 1
+    for _ in $(seq 20); do
+        kill -0 $app 2>/dev/null || break 2
+        sleep 0.1
+    done
+done
 wait $app
 status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status after the close box"; exit 1; }

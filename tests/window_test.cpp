@@ -47,6 +47,15 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// The X window that has the input focus, as the X server says.
+QString xInputFocus()
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    process.waitForFinished(10000);
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
 class Window : public testing::Test {
 protected:
     Window()
@@ -56,6 +65,18 @@ protected:
         window = std::make_unique<BattleWindow>(std::move(owned));
         window->show();
         window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // Qt may call the window active a moment before the window manager
+        // has handed it the X focus, and windows of earlier tests come and go
+        // on the same display: metacity then does not always focus the newest
+        // by itself (seen as a window that lost the focus mid-test). Ask it
+        // to, as a click on the title bar would, and wait until the X server
+        // agrees.
+        const QString id = QString::number(window->winId());
+        if (!QTest::qWaitFor([&] { return xInputFocus() == id; }, 3000))
+            run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return xInputFocus() == id; }, 10000))
+            << "X focus on " << xInputFocus().toStdString();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
         // A message box nobody answers would hold the test in its event loop
@@ -369,21 +390,9 @@ TEST_F(Window, RealKeysAndClicksThroughTheXServer)
         QTest::qWait(50);
     };
     ASSERT_EQ(QApplication::focusWidget(), find(buttonName(Button::Start)));
-    // XTEST keys go to the X window with the input focus. Qt may call the
-    // window active a moment before the window manager has handed the X
-    // focus over; a key sent in between would go astray.
-    const auto xFocus = [] {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-        process.waitForFinished(10000);
-        return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-    };
-    // Windows of earlier tests come and go on the same display; metacity then
-    // does not always focus the newest by itself, so ask it to, as a click on
-    // the title bar would.
-    if (!QTest::qWaitFor([&] { return xFocus() == id; }, 3000))
-        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return xFocus() == id; }, 10000)) << "X focus on " << xFocus().toStdString();
+    // XTEST keys go to the X window with the input focus, which the fixture
+    // has waited for; a key sent elsewhere would go astray.
+    ASSERT_EQ(xInputFocus(), id);
     xdotool({"key", "Tab", "Tab"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == agility(1); }));
     xdotool({"key", "ctrl+a", "1", "5"});
@@ -520,6 +529,9 @@ TEST_F(Window, AScreenReaderIsToldWhatEachCommandDid)
     });
     click(Button::Start);
     EXPECT_EQ(notificationsShown(), std::vector<QString>{});
+    // The box is gone; the window manager hands the window its focus back in
+    // its own time, and the focus checks below need it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
 
     typeInto(name(1), QStringLiteral("Knight"));
     typeInto(agility(1), QStringLiteral("12"));
