@@ -290,28 +290,15 @@ TEST_F(Desktop, ABattleTypedAndClickedAtTheSeatThenClosed)
         QApplication::exit(1);
     });
     watchdog.start(PatientMs);
-    // On a busy machine the compositor may take a click on its frame before
-    // it has the pointer there, and lose it; a user would click again, and so
-    // does this, every 2 s until the loop ends.
-    QTimer again;
-    again.setInterval(2000);
-    const auto closeIt = [&] {
-        if (!window->isVisible())
-            return;
+    QTimer::singleShot(0, window.get(), [&] {
         // Where the close box is not measured, the window manager is asked
         // to close the window, as its close box does.
         if (qEnvironmentVariable("TAVRIN_CLOSE_WITH") == QStringLiteral("wmctrl"))
             onDisplay(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(window->winId())});
         else
             clickAt({window->width() - 14, -14});
-    };
-    QObject::connect(&again, &QTimer::timeout, window.get(), closeIt);
-    QTimer::singleShot(0, window.get(), [&] {
-        closeIt();
-        again.start();
     });
     EXPECT_EQ(QApplication::exec(), 0);
-    again.stop();
     EXPECT_FALSE(gaveUp) << "the close box did not end the event loop";
     EXPECT_FALSE(window->isVisible());
 }
