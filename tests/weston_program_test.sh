@@ -46,21 +46,35 @@ done
 
 # Weston's frame puts the close box 14 pixels in from the client area's right
 # edge and 14 above it (measured); XWayland's coordinates are the seat's.
-# On a busy machine Weston may take the click before it has the pointer over
-# its frame, and the click is lost; a user would click again, and so does
-# this, up to five times, looking where the window is each time.
+# Now and then, on a busy machine, Weston's frame of a window that has had no
+# click yet lights its close box and does nothing (measured: no
+# WM_DELETE_WINDOW reaches the program, however often it is clicked); a click
+# into the window first, as a user's would be, ends that. So: a click on the
+# last row's turn marker, where it does nothing, then the close box; up to five
+# times, looking where the window is each time.
 for _ in 1 2 3 4 5; do
     info=$(xwininfo -id "$win")
     x=$(echo "$info" | awk '/Absolute upper-left X/{print $4}')
     y=$(echo "$info" | awk '/Absolute upper-left Y/{print $4}')
     w=$(echo "$info" | awk '/Width:/{print $2}')
     if [ -z "$x" ] || [ -z "$y" ] || [ -z "$w" ]; then break; fi
-    DISPLAY=$TAVRIN_SEAT_DISPLAY xdotool mousemove $((x + w - 14)) $((y - 14)) sleep 0.2 click 1
+    DISPLAY=$TAVRIN_SEAT_DISPLAY xdotool mousemove $((x + 135)) $((y + 240)) sleep 0.2 click 1 sleep 0.3 \
+        mousemove $((x + w - 14)) $((y - 14)) sleep 0.2 click 1
     for _ in $(seq 20); do
         kill -0 $app 2>/dev/null || break 2
         sleep 0.1
     done
 done
+if kill -0 $app 2>/dev/null; then
+    if xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; then
+        echo "FAIL: the window is still open after five clicks on its close box" \
+            "(pointer: $(DISPLAY=$TAVRIN_SEAT_DISPLAY xdotool getmouselocation 2>&1))"
+    else
+        echo "FAIL: the window closed, but the program did not end"
+    fi
+    kill $app
+    exit 1
+fi
 wait $app
 status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status after the close box"; exit 1; }
