@@ -66,18 +66,7 @@ protected:
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        // Qt may call the window active a moment before the window manager
-        // has handed it the X focus, and windows of earlier tests come and go
-        // on the same display: metacity then does not always focus the newest
-        // by itself (seen as a window that lost the focus mid-test). Ask it
-        // to, as a click on the title bar would, and wait until the X server
-        // agrees.
-        const QString id = QString::number(window->winId());
-        if (!QTest::qWaitFor([&] { return xInputFocus() == id; }, 3000))
-            run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return xInputFocus() == id; }, 10000))
-            << "X focus on " << xInputFocus().toStdString();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        waitForTheXFocus();
 
         // A message box nobody answers would hold the test in its event loop
         // for ever: one that stays up for 10 s fails the test and is closed.
@@ -92,6 +81,22 @@ protected:
             lastModal = modal;
         });
         watchdog->start();
+    }
+
+    // Qt may call the window active a moment before the window manager has
+    // handed it the X focus, and windows of earlier tests come and go on the
+    // same display: metacity then does not always focus the newest by itself
+    // (seen as a window that lost the focus mid-test), nor always give it
+    // back when a message box closes. Ask it to, as a click on the title bar
+    // would, and wait until the X server and Qt agree.
+    void waitForTheXFocus()
+    {
+        const QString id = QString::number(window->winId());
+        if (!QTest::qWaitFor([&] { return xInputFocus() == id; }, 3000))
+            run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return xInputFocus() == id; }, 10000))
+            << "X focus on " << xInputFocus().toStdString();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
     }
 
     template <typename Widget = QWidget>
@@ -529,9 +534,9 @@ TEST_F(Window, AScreenReaderIsToldWhatEachCommandDid)
     });
     click(Button::Start);
     EXPECT_EQ(notificationsShown(), std::vector<QString>{});
-    // The box is gone; the window manager hands the window its focus back in
-    // its own time, and the focus checks below need it.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+    // The box is gone; the focus checks below need the window's focus back.
+    waitForTheXFocus();
+    ASSERT_TRUE(window->isActiveWindow());
 
     typeInto(name(1), QStringLiteral("Knight"));
     typeInto(agility(1), QStringLiteral("12"));
