@@ -49,3 +49,39 @@ wait_until() {
     done
     return 1
 }
+
+# private_session DIR: the command's own home, settings, caches and runtime
+# directory under DIR, so that nothing of the user's desktop reaches it;
+# a settings directory the caller chose (a desktop's font setup) is kept.
+# And no session bus: libdbus starts one of its own (with dbus-launch, which
+# outlives everything) for any program that finds no address, so the
+# address given names a socket nobody listens on.
+private_session() {
+    export HOME="$1/home" XDG_CACHE_HOME="$1/cache" XDG_DATA_HOME="$1/data" XDG_RUNTIME_DIR="$1"
+    export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$1/config}" GSETTINGS_BACKEND=memory
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$1/no-session-bus"
+    mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+    chmod 700 "$1"
+}
+
+
+# processes_with NAME=VALUE: the ids of the processes started with that
+# entry in their environment.
+processes_with() {
+    grep -l -s -z -x -F "$1" /proc/[0-9]*/environ | sed -n 's,^/proc/\([0-9]*\)/environ$,\1,p'
+}
+
+# end_session DIR: ends every process still running in the session of
+# private_session DIR (all that the run started, and what those started in
+# turn: buses, the services they activated), waits until they are gone, and
+# removes DIR.
+end_session() {
+    for signal in TERM TERM TERM TERM TERM KILL; do
+        session_pids=$(processes_with "XDG_RUNTIME_DIR=$1" | grep -v -x -e "$$")
+        [ -z "$session_pids" ] && break
+        # shellcheck disable=SC2086 # a list of process ids
+        kill -s "$signal" $session_pids 2>/dev/null || true
+        sleep 0.2
+    done
+    rm -rf "$1"
+}
