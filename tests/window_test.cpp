@@ -243,8 +243,19 @@ TEST_F(Window, FontsAreTheDesignsAndTheTextFitsItsBox)
         EXPECT_LE(widget->fontMetrics().horizontalAdvance(caption), widget->width() - 2) << control;
         EXPECT_LE(widget->fontMetrics().height(), widget->height()) << control;
     }
-    // The buttons carry the platform's font, not one of their own.
-    EXPECT_EQ(find(buttonName(Button::Start))->font(), QApplication::font(find(buttonName(Button::Start))));
+    // The buttons carry the platform's face and style. Only a caption too
+    // wide for its button makes the size smaller; "Next" has room to spare
+    // in any face at the platform's size, so it keeps the platform's font.
+    for (const Button b : Buttons) {
+        QWidget* button = find(buttonName(b));
+        const QFont platform = QApplication::font(button);
+        SCOPED_TRACE(buttonName(b));
+        EXPECT_EQ(button->font().family(), platform.family());
+        EXPECT_EQ(button->font().weight(), platform.weight());
+        EXPECT_EQ(button->font().italic(), platform.italic());
+        EXPECT_LE(button->font().pointSizeF(), platform.pointSizeF());
+    }
+    EXPECT_EQ(find(buttonName(Button::Next))->font(), QApplication::font(find(buttonName(Button::Next))));
 }
 
 TEST_F(Window, ABattleByMouse)
