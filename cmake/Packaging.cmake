@@ -110,10 +110,12 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Noto Sans Condensed stands in for the design's "Small Fonts" in the boxes.
-# The other two are plugins Qt loads at run time, which no library of ours
-# links: the Wayland platform, for a Wayland session without XWayland, and the
-# SVG icon engine, for the window's built-in icon.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-extra, qt6-wayland, libqt6svg6")
+# The SVG icon engine is a plugin Qt loads at run time for the window's
+# built-in icon, which no library of ours links. So is the Wayland platform,
+# needed only on a Wayland desktop without XWayland: recommended, not
+# required.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-extra, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 if(NOT TAVRIN_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVRIN_HOMEPAGE_URL}")
 endif()

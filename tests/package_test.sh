@@ -13,9 +13,12 @@ trap 'rm -rf "$work"' EXIT
 cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/tavrin_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-noto-extra qt6-wayland libqt6svg6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-noto-extra libqt6svg6; do
     case "$depends" in *"$library "*|*"$library,"*|*"$library") pass ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
+# The Wayland platform is for a desktop without XWayland only.
+check "qt6-wayland recommended, not required" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
+case "$depends" in *qt6-wayland*) fail "Depends names qt6-wayland: $depends" ;; *) pass ;; esac
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
 
 dpkg-deb -x "$deb" "$work/root"
