@@ -109,11 +109,12 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Type a name and an agility for each combatant, press Start Battle, and press\n Next each time a turn is over: a marker shows whose turn has come.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Noto Sans Condensed stands in for the design's "Small Fonts" in the boxes.
+# Yanone Kaffeesatz stands in for the design's "Small Fonts" in the boxes; it
+# leaves the desktop's sans-serif, serif and monospace families as they were.
 # The other two are plugins Qt loads at run time, which no library of ours
 # links: the Wayland platform, for a Wayland session without XWayland, and the
 # SVG icon engine, for the window's built-in icon.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-extra, qt6-wayland, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-yanone-kaffeesatz, qt6-wayland, libqt6svg6")
 if(NOT TAVRIN_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVRIN_HOMEPAGE_URL}")
 endif()
