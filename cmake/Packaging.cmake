@@ -109,12 +109,13 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Type a name and an agility for each combatant, press Start Battle, and press\n Next each time a turn is over: a marker shows whose turn has come.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Noto Sans Condensed stands in for the design's "Small Fonts" in the boxes.
+# Yanone Kaffeesatz stands in for the design's "Small Fonts" in the boxes; it
+# leaves the desktop's sans-serif, serif and monospace families as they were.
 # The SVG icon engine is a plugin Qt loads at run time for the window's
 # built-in icon, which no library of ours links. So is the Wayland platform,
 # needed only on a Wayland desktop without XWayland: recommended, not
 # required.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-extra, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-yanone-kaffeesatz, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 if(NOT TAVRIN_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVRIN_HOMEPAGE_URL}")

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/tavrin_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-noto-extra libqt6svg6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz libqt6svg6; do
     case "$depends" in *"$library "*|*"$library,"*|*"$library") pass ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 # The Wayland platform is for a desktop without XWayland only.

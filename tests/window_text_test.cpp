@@ -173,10 +173,10 @@ const char* const AgilityTexts[] = {"12.5", "100", "0.25", "-7.5", "10", "8888",
 
 TEST_F(WindowText, TheStandInFaceIsTheNarrowOneChosen)
 {
-    // Anything wider does not keep four characters inside the agility box.
+    // Anything wider does not keep four characters apart inside the agility box.
     const QFontInfo drawn(box(Box::Agility, 1)->font());
-    EXPECT_EQ(drawn.family(), QStringLiteral("Noto Sans Condensed"));
-    EXPECT_EQ(QFontInfo(box(Box::Name, 1)->font()).family(), QStringLiteral("Noto Sans Condensed"));
+    EXPECT_EQ(drawn.family(), QStringLiteral("Yanone Kaffeesatz"));
+    EXPECT_EQ(QFontInfo(box(Box::Name, 1)->font()).family(), QStringLiteral("Yanone Kaffeesatz"));
 }
 
 TEST_F(WindowText, EveryAgilityTextShowsWholeInsideItsBoxLockedOrNot)

@@ -27,10 +27,11 @@ constexpr int ClientHeightTwips = 3735;
 constexpr int TwipsPerInch = 1440;
 
 // The design's font, and what stands in for it where it is not installed.
-// "Small Fonts" is a narrow bitmap face. Noto Sans Condensed at the same size
-// keeps four characters inside the 17-pixel agility box, in digits tall
-// enough to read and with a decimal point that stays dark; the narrow
-// Liberation and Nimbus faces fit too, if less clearly.
+// "Small Fonts" is a narrow bitmap face. Yanone Kaffeesatz, a small package
+// that claims none of the desktop's generic families, is as narrow: its
+// digits are three pixels wide at the design's size, so four characters
+// with a pixel between each fit the 17-pixel agility box, and its decimal
+// point stays dark. The faces after it are wider and only fill in.
 constexpr auto DesignFontFamily = "Small Fonts";
 constexpr qreal BoxPointSize = 6.0;
 constexpr qreal HeadingPointSize = 6.75;
@@ -122,10 +123,9 @@ QString toQString(std::string_view text)
 
 QFont designFont(qreal pointSize)
 {
-    QFont::insertSubstitutions(QString::fromLatin1(DesignFontFamily),
-                               {QStringLiteral("Noto Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
-                                QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QString::fromLatin1(DesignFontFamily),
+        {QStringLiteral("Yanone Kaffeesatz"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     QFont font(QString::fromLatin1(DesignFontFamily));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
@@ -222,6 +222,8 @@ void BattleWindow::buildControls()
     QFont agilityFont = boxFont;
     agilityFont.setStyleStrategy(QFont::NoAntialias);
     agilityFont.setHintingPreference(QFont::PreferFullHinting);
+    // Its digits fill their advance: a pixel between characters keeps them apart.
+    agilityFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     const auto makeLabel = [this](const QString& caption, const QFont& font, const std::string_view name) {
         auto* label = new QLabel(caption, this);
         label->setObjectName(toQString(name));
