@@ -44,7 +44,8 @@ public:
     explicit BattleCommands(WindowPort& window, char decimalSeparator = '.',
                             std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>());
 
-    // Each command tells what it did, beyond what it drew on the window.
+    // Start Battle and Next tell what they did, besides drawing it on the
+    // window.
     StartOutcome startBattle();
     // The row that now has the turn, or none when no row can ever reach one
     // (before any battle started; an admitted start always lets row 1 reach
