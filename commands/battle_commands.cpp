@@ -10,11 +10,30 @@
 namespace tavrin {
 namespace {
 
-template <typename Action>
-void forEachRow(Action action)
+std::string refusalMessage(const StartRefusal& refusal)
 {
-    for (int number = 1; number <= RowCount; ++number)
-        action(RowIndex{number});
+    switch (refusal.reason) {
+    case StartRefusal::Reason::NotANumber: return agilityNotANumberMessage(refusal.row);
+    case StartRefusal::Reason::OutOfRange: return agilityOutOfRangeMessage(refusal.row);
+    case StartRefusal::Reason::NotPositive: return std::string(AgilityNotPositiveMessage);
+    case StartRefusal::Reason::TooSmall: return std::string(AgilityTooSmallMessage);
+    }
+    return {};
+}
+
+// Why a row's agility text keeps the battle from starting, if it does.
+std::optional<StartRefusal::Reason> refusalOf(const AgilityReading& reading, RowIndex row)
+{
+    using Reason = StartRefusal::Reason;
+    if (!reading.value)
+        return reading.fault == AgilityFault::OutOfRange ? Reason::OutOfRange : Reason::NotANumber;
+    if (row == RowIndex{1}) {
+        if (!(reading.value->wide > 0))
+            return Reason::NotPositive;
+        if (reading.value->narrow <= BattleCommands::SmallestRowOneAgility)
+            return Reason::TooSmall;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -25,57 +44,57 @@ BattleCommands::BattleCommands(WindowPort& window, char decimalSeparator, std::u
       random_(std::move(random))
 {}
 
-void BattleCommands::startBattle()
+StartOutcome BattleCommands::startBattle()
 {
     // Every text is converted and checked before the first draw, so a refused
     // start leaves the window, the engine and the random sequence as they were.
     std::array<float, RowCount> agility{};
-    for (int number = 1; number <= RowCount; ++number) {
-        const RowIndex row{number};
+    for (const RowIndex row : RowIndex::all()) {
         const AgilityReading reading = readAgility(window_.boxText(Box::Agility, row), decimalSeparator_);
-        if (!reading.value) {
-            window_.showMessage(reading.fault == AgilityFault::OutOfRange ? agilityOutOfRangeMessage(row)
-                                                                          : agilityNotANumberMessage(row));
-            return;
+        if (const std::optional<StartRefusal::Reason> reason = refusalOf(reading, row)) {
+            const StartRefusal refusal{*reason, row};
+            window_.showMessage(refusalMessage(refusal));
+            return {refusal};
         }
-        if (number == 1) {
-            if (!(reading.value->wide > 0)) {
-                window_.showMessage(AgilityNotPositiveMessage);
-                return;
-            }
-            if (reading.value->narrow <= SmallestRowOneAgility) {
-                window_.showMessage(AgilityTooSmallMessage);
-                return;
-            }
-        }
-        agility[static_cast<std::size_t>(number - 1)] = reading.value->narrow;
+        agility[row.slot()] = reading.value->narrow;
     }
 
     engine_.startBattle(*random_);
-    forEachRow([&](RowIndex row) { engine_.setAgility(row, agility[static_cast<std::size_t>(row.number() - 1)]); });
+    for (const RowIndex row : RowIndex::all())
+        engine_.setAgility(row, agility[row.slot()]);
 
-    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Name, row, false); });
-    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Agility, row, false); });
+    for (const RowIndex row : RowIndex::all())
+        window_.setBoxEnabled(Box::Name, row, false);
+    for (const RowIndex row : RowIndex::all())
+        window_.setBoxEnabled(Box::Agility, row, false);
     window_.setButtonEnabled(Button::Next, true);
     window_.setButtonEnabled(Button::Start, false);
+    return {};
 }
 
-void BattleCommands::next()
+std::optional<RowIndex> BattleCommands::next()
 {
-    forEachRow([&](RowIndex row) { window_.setMarkerCaption(row, ""); });
-    // An admitted start always lets row 1 reach its turn, so a row comes back.
-    if (const std::optional<RowIndex> acting = engine_.nextTurn())
+    for (const RowIndex row : RowIndex::all())
+        window_.setMarkerCaption(row, "");
+    const std::optional<RowIndex> acting = engine_.nextTurn();
+    if (acting)
         window_.setMarkerCaption(*acting, TurnMarkerText);
+    return acting;
 }
 
 // Back to the opening state, in the order the controls are walked.
 void BattleCommands::restart()
 {
-    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Name, row, true); });
-    forEachRow([&](RowIndex row) { window_.setBoxEnabled(Box::Agility, row, true); });
-    forEachRow([&](RowIndex row) { window_.setBoxText(Box::Name, row, openingText(Box::Name)); });
-    forEachRow([&](RowIndex row) { window_.setBoxText(Box::Agility, row, openingText(Box::Agility)); });
-    forEachRow([&](RowIndex row) { window_.setMarkerCaption(row, OpeningMarkerCaption); });
+    for (const RowIndex row : RowIndex::all())
+        window_.setBoxEnabled(Box::Name, row, true);
+    for (const RowIndex row : RowIndex::all())
+        window_.setBoxEnabled(Box::Agility, row, true);
+    for (const RowIndex row : RowIndex::all())
+        window_.setBoxText(Box::Name, row, openingText(Box::Name));
+    for (const RowIndex row : RowIndex::all())
+        window_.setBoxText(Box::Agility, row, openingText(Box::Agility));
+    for (const RowIndex row : RowIndex::all())
+        window_.setMarkerCaption(row, OpeningMarkerCaption);
     window_.setButtonEnabled(Button::Start, openingEnabled(Button::Start));
     window_.setButtonEnabled(Button::Next, openingEnabled(Button::Next));
 }

@@ -27,7 +27,7 @@ void TurnEngine::startBattle(RandomSource& random)
 
 void TurnEngine::setAgility(RowIndex row, float agility)
 {
-    agility_[slot(row)] = agility;
+    agility_[row.slot()] = agility;
     surveyRows();
 }
 

@@ -46,8 +46,8 @@ public:
         return RowIndex{static_cast<int>(acting) + 1};
     }
 
-    [[nodiscard]] float readiness(RowIndex row) const { return readiness_[slot(row)]; }
-    [[nodiscard]] float agility(RowIndex row) const { return agility_[slot(row)]; }
+    [[nodiscard]] float readiness(RowIndex row) const { return readiness_[row.slot()]; }
+    [[nodiscard]] float agility(RowIndex row) const { return agility_[row.slot()]; }
 
 private:
     // The search works on slots, 0 to RowCount - 1; NoTurn stands for no row.
@@ -61,8 +61,6 @@ private:
     std::size_t searchByRuns();
     // The lowest-numbered row at or above the threshold pays for its turn.
     std::size_t payLowestReady();
-
-    static constexpr std::size_t slot(RowIndex row) { return static_cast<std::size_t>(row.number() - 1); }
 
     Values readiness_{};
     Values agility_{};

@@ -57,8 +57,8 @@ std::string spelled(std::string_view field)
 int markers(const MemoryForm& form)
 {
     int count = 0;
-    for (int row = 1; row <= RowCount; ++row) {
-        const std::string& caption = form.marker(RowIndex{row}).text;
+    for (const RowIndex row : RowIndex::all()) {
+        const std::string& caption = form.marker(row).text;
         require(caption.empty() || caption == TurnMarkerText);
         count += caption.empty() ? 0 : 1;
     }
@@ -67,9 +67,9 @@ int markers(const MemoryForm& form)
 
 void requireSetup(const MemoryForm& form)
 {
-    for (int row = 1; row <= RowCount; ++row) {
-        require(form.box(Box::Name, RowIndex{row}).enabled);
-        require(form.box(Box::Agility, RowIndex{row}).enabled);
+    for (const RowIndex row : RowIndex::all()) {
+        require(form.box(Box::Name, row).enabled);
+        require(form.box(Box::Agility, row).enabled);
     }
     require(form.button(Button::Start).enabled);
     require(!form.button(Button::Next).enabled);
@@ -90,23 +90,30 @@ void requireSameReading(const AgilityReading& got, const reference::Reading& exp
     }
 }
 
-// What Start Battle must answer, from the reference's readings: the message
-// for the first row that fails, or nothing when the battle starts. Row 1 must
+// A refused start: what Start Battle returns and the message it shows.
+struct Refusal {
+    StartRefusal outcome;
+    std::string message;
+};
+
+// What Start Battle must answer, from the reference's readings: the refusal
+// of the first row that fails, or nothing when the battle starts. Row 1 must
 // also be above 0 as a 64-bit number and move its readiness in 32 bits.
-std::optional<std::string> expectedRefusal(const std::array<reference::Reading, RowCount>& readings)
+std::optional<Refusal> expectedRefusal(const std::array<reference::Reading, RowCount>& readings)
 {
-    for (int number = 1; number <= RowCount; ++number) {
-        const RowIndex row{number};
-        const reference::Reading& reading = readings[static_cast<std::size_t>(number - 1)];
+    using Reason = StartRefusal::Reason;
+    for (const RowIndex row : RowIndex::all()) {
+        const reference::Reading& reading = readings[row.slot()];
+        const bool first = row == RowIndex{1};
         if (reading.verdict == reference::Verdict::NotANumber)
-            return agilityNotANumberMessage(row);
+            return Refusal{{Reason::NotANumber, row}, agilityNotANumberMessage(row)};
         if (reading.verdict == reference::Verdict::OutOfRange)
-            return agilityOutOfRangeMessage(row);
-        if (number == 1 && !(reading.wide > 0))
-            return std::string(AgilityNotPositiveMessage);
+            return Refusal{{Reason::OutOfRange, row}, agilityOutOfRangeMessage(row)};
+        if (first && !(reading.wide > 0))
+            return Refusal{{Reason::NotPositive, row}, std::string(AgilityNotPositiveMessage)};
         // 2^-18: half the float spacing just under 100, the README's bound.
-        if (number == 1 && !(reading.narrow > 0x1p-18f))
-            return std::string(AgilityTooSmallMessage);
+        if (first && !(reading.narrow > 0x1p-18f))
+            return Refusal{{Reason::TooSmall, row}, std::string(AgilityTooSmallMessage)};
     }
     return std::nullopt;
 }
@@ -140,47 +147,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every row's text, also those after the first a start would refuse.
     std::array<reference::Reading, RowCount> readings{};
-    for (int number = 1; number <= RowCount; ++number) {
-        const std::string text = form.box(Box::Agility, RowIndex{number}).text;
+    for (const RowIndex row : RowIndex::all()) {
+        const std::string text = form.box(Box::Agility, row).text;
         const reference::Reading expected = reference::readAgility(text, separator);
         requireSameReading(readAgility(text, separator), expected);
-        readings[static_cast<std::size_t>(number - 1)] = expected;
+        readings[row.slot()] = expected;
     }
-    const std::optional<std::string> refusal = expectedRefusal(readings);
+    const std::optional<Refusal> refusal = expectedRefusal(readings);
 
     auto owned = std::make_unique<CountingRandom>();
     const CountingRandom& random = *owned;
     BattleCommands commands(form, separator, std::move(owned));
     const auto before = form.controls();
 
-    commands.startBattle();
+    const StartOutcome outcome = commands.startBattle();
 
     if (!refusal) {
+        require(outcome.started());
         require(form.button(Button::Next).enabled);
         require(form.messages().empty());
         require(random.draws() == RowCount);
         require(!form.button(Button::Start).enabled);
-        for (int row = 1; row <= RowCount; ++row) {
-            require(!form.box(Box::Name, RowIndex{row}).enabled);
-            require(!form.box(Box::Agility, RowIndex{row}).enabled);
-            const float agility = commands.engine().agility(RowIndex{row});
-            const float expected = readings[static_cast<std::size_t>(row - 1)].narrow;
+        for (const RowIndex row : RowIndex::all()) {
+            require(!form.box(Box::Name, row).enabled);
+            require(!form.box(Box::Agility, row).enabled);
+            const float agility = commands.engine().agility(row);
+            const float expected = readings[row.slot()].narrow;
             require(std::bit_cast<std::uint32_t>(agility) == std::bit_cast<std::uint32_t>(expected));
         }
         require(markers(form) == 0);
         for (int press = 0; press < presses; ++press) {
-            commands.next();
+            const std::optional<RowIndex> acting = commands.next();
+            require(acting.has_value() && form.marker(*acting).text == TurnMarkerText);
             require(markers(form) == 1);
         }
     } else {
         // Refused: the one right message, no draw, not a thing changed.
+        require(outcome.refusal == refusal->outcome);
         require(form.messages().size() == 1);
-        require(form.messages().front() == *refusal);
+        require(form.messages().front() == refusal->message);
         require(random.draws() == 0);
         require(form.controls() == before);
-        for (int row = 1; row <= RowCount; ++row) {
-            require(commands.engine().readiness(RowIndex{row}) == 0.0f);
-            require(commands.engine().agility(RowIndex{row}) == 0.0f);
+        for (const RowIndex row : RowIndex::all()) {
+            require(commands.engine().readiness(row) == 0.0f);
+            require(commands.engine().agility(row) == 0.0f);
         }
     }
 

@@ -3,6 +3,7 @@
 // phases of its own and a tick-by-tick reference engine fed the same draws.
 
 #include "battle_commands.h"
+#include "command_printers.h"
 #include "form_design.h"
 #include "memory_form.h"
 #include "messages.h"
@@ -85,19 +86,26 @@ struct Model {
     std::size_t messages = 0;
     ReferenceEngine engine;
 
-    // The message a start must give, or nothing when it must go through.
-    std::optional<std::string> refusal() const
+    struct Refusal {
+        StartRefusal outcome;
+        std::string message;
+    };
+
+    // What a start must refuse with, or nothing when it must go through.
+    std::optional<Refusal> refusal() const
     {
-        for (int row = 1; row <= 10; ++row) {
-            const Word& word = meaning(agility[static_cast<std::size_t>(row - 1)]);
+        using Reason = StartRefusal::Reason;
+        for (int number = 1; number <= 10; ++number) {
+            const RowIndex row{number};
+            const Word& word = meaning(agility[static_cast<std::size_t>(number - 1)]);
             if (word.kind == Word::NotANumber)
-                return agilityNotANumberMessage(RowIndex{row});
+                return Refusal{{Reason::NotANumber, row}, agilityNotANumberMessage(row)};
             if (word.kind == Word::TooLarge)
-                return agilityOutOfRangeMessage(RowIndex{row});
-            if (row == 1 && !(word.wide > 0))
-                return std::string(AgilityNotPositiveMessage);
-            if (row == 1 && word.narrow <= 0x1p-18f)
-                return std::string(AgilityTooSmallMessage);
+                return Refusal{{Reason::OutOfRange, row}, agilityOutOfRangeMessage(row)};
+            if (number == 1 && !(word.wide > 0))
+                return Refusal{{Reason::NotPositive, row}, std::string(AgilityNotPositiveMessage)};
+            if (number == 1 && word.narrow <= 0x1p-18f)
+                return Refusal{{Reason::TooSmall, row}, std::string(AgilityTooSmallMessage)};
         }
         return std::nullopt;
     }
@@ -137,13 +145,15 @@ TEST(CommandSequence, AHundredThousandRandomStepsFollowTheModel)
             // Start Battle, when its button can be pressed.
             if (form.button(Button::Start).enabled) {
                 const std::size_t drawsBefore = drawn.size();
-                commands.startBattle();
-                if (const auto message = model.refusal()) {
+                const StartOutcome outcome = commands.startBattle();
+                if (const auto refusal = model.refusal()) {
                     ++model.messages;
-                    ASSERT_EQ(form.messages().back(), *message) << "step " << step;
+                    ASSERT_EQ(outcome.refusal, refusal->outcome) << "step " << step;
+                    ASSERT_EQ(form.messages().back(), refusal->message) << "step " << step;
                     ASSERT_EQ(drawn.size(), drawsBefore) << "step " << step;
                 } else {
                     ++starts;
+                    ASSERT_TRUE(outcome.started()) << "step " << step;
                     model.running = true;
                     ASSERT_EQ(drawn.size(), drawsBefore + 10) << "step " << step;
                     for (std::size_t i = 0; i < 10; ++i) {
@@ -157,9 +167,10 @@ TEST(CommandSequence, AHundredThousandRandomStepsFollowTheModel)
             // Next, only while it is enabled.
             if (form.button(Button::Next).enabled) {
                 ASSERT_TRUE(model.running);
-                commands.next();
+                const std::optional<RowIndex> acting = commands.next();
                 model.marked = model.engine.nextTurn();
                 ASSERT_TRUE(model.marked.has_value());
+                ASSERT_EQ(acting, RowIndex{*model.marked}) << "step " << step;
                 ++turns;
             }
         } else {

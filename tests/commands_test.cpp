@@ -1,4 +1,5 @@
 #include "battle_commands.h"
+#include "command_printers.h"
 #include "form_design.h"
 #include "memory_form.h"
 #include "messages.h"
@@ -67,10 +68,13 @@ struct Texts {
     const char* text;
 };
 
+using Reason = StartRefusal::Reason;
+
 struct RefusedStart {
     const char* name;
     std::vector<Texts> agility;
     std::string message;
+    StartRefusal refusal;
 };
 
 class RefusedStartTest : public Battle, public testing::WithParamInterface<RefusedStart> {};
@@ -96,8 +100,10 @@ TEST_P(RefusedStartTest, ShowsOneMessageAndChangesNothing)
     typeName(4, "Ogre");
     const MemoryForm::Controls before = form.controls();
 
-    commands.startBattle();
+    const StartOutcome outcome = commands.startBattle();
 
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_FALSE(outcome.started());
     EXPECT_EQ(form.messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(random->draws(), 0u);
     EXPECT_TRUE(form.controls() == before);
@@ -110,26 +116,70 @@ TEST_P(RefusedStartTest, ShowsOneMessageAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Start, RefusedStartTest,
     testing::Values(
-        RefusedStart{"AsOpened", {}, std::string(AgilityNotPositiveMessage)},
-        RefusedStart{"RowOneNegative", {{1, "-5"}}, std::string(AgilityNotPositiveMessage)},
-        RefusedStart{"RowOneNegativeZero", {{1, "-0.0"}}, std::string(AgilityNotPositiveMessage)},
-        RefusedStart{"OnlyRowOneIsChecked", {{2, "10"}, {3, "20"}, {10, "5"}}, std::string(AgilityNotPositiveMessage)},
-        RefusedStart{"RowOneTooSmallForAnyDouble", {{1, "1e-400"}}, std::string(AgilityNotPositiveMessage)},
-        RefusedStart{"RowOneNotPositiveBeatsRowThreeNotANumber", {{3, "abc"}}, std::string(AgilityNotPositiveMessage)},
-        RefusedStart{"RowOneEmpty", {{1, ""}}, agilityNotANumberMessage(RowIndex{1})},
-        RefusedStart{"RowOneLetters", {{1, "fast"}}, agilityNotANumberMessage(RowIndex{1})},
-        RefusedStart{"RowThreeLetters", {{1, "10"}, {3, "x"}}, agilityNotANumberMessage(RowIndex{3})},
-        RefusedStart{"RowTenInfinite", {{1, "10"}, {10, "inf"}}, agilityNotANumberMessage(RowIndex{10})},
-        RefusedStart{"RowTwoNaN", {{1, "10"}, {2, "nan"}}, agilityNotANumberMessage(RowIndex{2})},
-        RefusedStart{"CommaWhereTheLocaleWritesAPoint", {{1, "10"}, {2, "1,5"}}, agilityNotANumberMessage(RowIndex{2})},
-        RefusedStart{"FirstBadRowIsNamed", {{1, "10"}, {5, "?"}, {7, "?"}}, agilityNotANumberMessage(RowIndex{5})},
-        RefusedStart{"RowFourBeyondFloats", {{1, "10"}, {4, "1e39"}}, agilityOutOfRangeMessage(RowIndex{4})},
-        RefusedStart{"RowOneBeyondDoubles", {{1, "1e400"}}, agilityOutOfRangeMessage(RowIndex{1})},
-        RefusedStart{"RowOneBeyondFloats", {{1, "3.5e38"}}, agilityOutOfRangeMessage(RowIndex{1})},
-        // Greater than 0 as a double, but lost in float arithmetic.
-        RefusedStart{"RowOneNarrowsToZero", {{1, "1e-50"}}, std::string(AgilityTooSmallMessage)},
+        RefusedStart{"AsOpened", {}, std::string(AgilityNotPositiveMessage), {Reason::NotPositive, RowIndex{1}}},
         RefusedStart{
-            "RowOneHalfAnUlpBelowOneHundred", {{1, "3.814697265625e-06"}}, std::string(AgilityTooSmallMessage)}),
+            "RowOneNegative", {{1, "-5"}}, std::string(AgilityNotPositiveMessage), {Reason::NotPositive, RowIndex{1}}},
+        RefusedStart{"RowOneNegativeZero",
+                     {{1, "-0.0"}},
+                     std::string(AgilityNotPositiveMessage),
+                     {Reason::NotPositive, RowIndex{1}}},
+        RefusedStart{"OnlyRowOneIsChecked",
+                     {{2, "10"}, {3, "20"}, {10, "5"}},
+                     std::string(AgilityNotPositiveMessage),
+                     {Reason::NotPositive, RowIndex{1}}},
+        RefusedStart{"RowOneTooSmallForAnyDouble",
+                     {{1, "1e-400"}},
+                     std::string(AgilityNotPositiveMessage),
+                     {Reason::NotPositive, RowIndex{1}}},
+        RefusedStart{"RowOneNotPositiveBeatsRowThreeNotANumber",
+                     {{3, "abc"}},
+                     std::string(AgilityNotPositiveMessage),
+                     {Reason::NotPositive, RowIndex{1}}},
+        RefusedStart{
+            "RowOneEmpty", {{1, ""}}, agilityNotANumberMessage(RowIndex{1}), {Reason::NotANumber, RowIndex{1}}},
+        RefusedStart{
+            "RowOneLetters", {{1, "fast"}}, agilityNotANumberMessage(RowIndex{1}), {Reason::NotANumber, RowIndex{1}}},
+        RefusedStart{"RowThreeLetters",
+                     {{1, "10"}, {3, "x"}},
+                     agilityNotANumberMessage(RowIndex{3}),
+                     {Reason::NotANumber, RowIndex{3}}},
+        RefusedStart{"RowTenInfinite",
+                     {{1, "10"}, {10, "inf"}},
+                     agilityNotANumberMessage(RowIndex{10}),
+                     {Reason::NotANumber, RowIndex{10}}},
+        RefusedStart{"RowTwoNaN",
+                     {{1, "10"}, {2, "nan"}},
+                     agilityNotANumberMessage(RowIndex{2}),
+                     {Reason::NotANumber, RowIndex{2}}},
+        RefusedStart{"CommaWhereTheLocaleWritesAPoint",
+                     {{1, "10"}, {2, "1,5"}},
+                     agilityNotANumberMessage(RowIndex{2}),
+                     {Reason::NotANumber, RowIndex{2}}},
+        RefusedStart{"FirstBadRowIsNamed",
+                     {{1, "10"}, {5, "?"}, {7, "?"}},
+                     agilityNotANumberMessage(RowIndex{5}),
+                     {Reason::NotANumber, RowIndex{5}}},
+        RefusedStart{"RowFourBeyondFloats",
+                     {{1, "10"}, {4, "1e39"}},
+                     agilityOutOfRangeMessage(RowIndex{4}),
+                     {Reason::OutOfRange, RowIndex{4}}},
+        RefusedStart{"RowOneBeyondDoubles",
+                     {{1, "1e400"}},
+                     agilityOutOfRangeMessage(RowIndex{1}),
+                     {Reason::OutOfRange, RowIndex{1}}},
+        RefusedStart{"RowOneBeyondFloats",
+                     {{1, "3.5e38"}},
+                     agilityOutOfRangeMessage(RowIndex{1}),
+                     {Reason::OutOfRange, RowIndex{1}}},
+        // Greater than 0 as a double, but lost in float arithmetic.
+        RefusedStart{"RowOneNarrowsToZero",
+                     {{1, "1e-50"}},
+                     std::string(AgilityTooSmallMessage),
+                     {Reason::TooSmall, RowIndex{1}}},
+        RefusedStart{"RowOneHalfAnUlpBelowOneHundred",
+                     {{1, "3.814697265625e-06"}},
+                     std::string(AgilityTooSmallMessage),
+                     {Reason::TooSmall, RowIndex{1}}}),
     [](const testing::TestParamInfo<RefusedStart>& row) { return row.param.name; });
 
 TEST_F(Battle, StartStoresEveryRowAndLocksTheTable)
@@ -140,8 +190,9 @@ TEST_F(Battle, StartStoresEveryRowAndLocksTheTable)
         typeAgility(row, texts[row - 1]);
     random->pushRolls({17, 40, 0, 49, 1, 2, 3, 4, 5, 6});
 
-    commands.startBattle();
+    const StartOutcome outcome = commands.startBattle();
 
+    EXPECT_TRUE(outcome.started());
     EXPECT_TRUE(form.messages().empty());
     EXPECT_EQ(random->draws(), 10u);
     expectPhase(true);
@@ -160,7 +211,7 @@ TEST_F(Battle, SmallestAdmittedRowOneAgilityStarts)
     // The float just above 2^-18.
     typeAgility(1, "3.8146976e-06");
     random->pushRolls({49, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    commands.startBattle();
+    EXPECT_TRUE(commands.startBattle().started());
     EXPECT_TRUE(form.messages().empty());
     expectPhase(true);
 }
@@ -187,12 +238,20 @@ TEST_F(Battle, NextMarksExactlyTheActingRow)
 
     const int expected[] = {1, 2, 1, 2, 1};
     for (const int row : expected) {
-        commands.next();
+        EXPECT_EQ(commands.next(), RowIndex{row});
         EXPECT_EQ(marked(), std::vector<int>{row});
         expectPhase(true);
     }
     EXPECT_TRUE(form.messages().empty());
     EXPECT_EQ(random->draws(), 10u);
+}
+
+TEST_F(Battle, NextBeforeAnyStartGivesNoRowAndMarksNone)
+{
+    typeAgility(1, "12");
+    EXPECT_EQ(commands.next(), std::nullopt);
+    EXPECT_TRUE(marked().empty());
+    EXPECT_EQ(random->draws(), 0u);
 }
 
 TEST_F(Battle, RestartInSetupResetsTheTextsOnly)

@@ -10,6 +10,7 @@
 #include "platform_choice.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,11 +43,6 @@
 using namespace tavrin;
 
 namespace {
-
-QString q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Generous: a busy machine may take seconds where an idle one takes
 // milliseconds. Waits end as soon as their condition holds.
@@ -113,37 +109,16 @@ std::optional<QPoint> findOnScreen(QWidget& window)
     return std::nullopt;
 }
 
-class Desktop : public testing::Test {
+class Desktop : public WindowFixture {
 protected:
     Desktop()
     {
-        auto owned = std::make_unique<ScriptedRandom>();
-        random = owned.get();
-        window = std::make_unique<BattleWindow>(std::move(owned));
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), PatientMs));
     }
 
-    template <typename Widget = QWidget>
-    Widget* find(std::string_view name) const
-    {
-        auto* widget = window->findChild<Widget*>(q(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     QLineEdit* box(Box b, int row) const { return find<QLineEdit>(boxName(b, RowIndex{row})); }
-
-    std::vector<int> marked() const
-    {
-        std::vector<int> rows;
-        for (int row = 1; row <= RowCount; ++row) {
-            if (find<QLabel>(markerName(RowIndex{row}))->text() == q(TurnMarkerText))
-                rows.push_back(row);
-        }
-        return rows;
-    }
 
     // Where the window's client area starts on the seat's screen: as the X
     // server has it where the seat is the window's own X display; from a
@@ -218,9 +193,6 @@ protected:
         timer->start();
     }
 
-    ScriptedRandom* random = nullptr;
-    std::unique_ptr<BattleWindow> window;
-
 private:
     std::optional<QPoint> origin_;
 };
@@ -254,7 +226,7 @@ TEST_F(Desktop, ABattleTypedAndClickedAtTheSeatThenClosed)
     whenModal([&](QWidget* modal) {
         auto* message = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->text(), q(AgilityNotPositiveMessage));
+        EXPECT_EQ(message->text(), toQString(AgilityNotPositiveMessage));
         EXPECT_TRUE(QTest::qWaitFor([&] { return message->isActiveWindow(); }, PatientMs)) << "the box has no keyboard";
         keys({"Return"});
         answered = true;
@@ -525,7 +497,7 @@ TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
         boxCentre = last;
         modal->close();
     });
-    window->findChild<QPushButton*>(q(buttonName(Button::Start)))->click();
+    find<QPushButton>(buttonName(Button::Start))->click();
 
     const QPoint windowCentre = centreOf(window->winId());
     // Centred to the pixel but for rounding halves.

@@ -327,7 +327,7 @@ TEST(LongBattle, TurnShareFollowsAgilityShare)
     for (int turn = 0; turn < Turns; ++turn) {
         const auto acting = engine.nextTurn();
         ASSERT_TRUE(acting.has_value());
-        ++counts[static_cast<std::size_t>(acting->number() - 1)];
+        ++counts[acting->slot()];
     }
 
     const double total = std::accumulate(agility.begin(), agility.end(), 0.0);
@@ -343,4 +343,17 @@ TEST(RowIndex, RefusesNumbersOutsideTheTable)
     EXPECT_THROW(RowIndex{0}, std::out_of_range);
     EXPECT_THROW(RowIndex{11}, std::out_of_range);
     EXPECT_EQ(RowIndex{10}.number(), 10);
+}
+
+TEST(RowIndex, AllRowsComeInTableOrderEachInItsSlot)
+{
+    std::vector<int> numbers;
+    std::vector<std::size_t> slots;
+    for (const RowIndex row : RowIndex::all()) {
+        numbers.push_back(row.number());
+        slots.push_back(row.slot());
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(slots, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    static_assert(RowIndex{4}.slot() == 3);
 }

@@ -10,6 +10,7 @@
 #include "screen_reader.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,11 +31,6 @@ namespace {
 
 constexpr int PatienceMs = static_cast<int>(OrcaSession::Patience.count());
 constexpr auto Patience = OrcaSession::Patience;
-
-QString q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Runs xdotool to its end, keeping the event loop going meanwhile: Orca asks
 // the window about every key while it is on its way.
@@ -122,9 +118,7 @@ TEST_F(ScreenReader, HearsAKeyboardBattleFromOpenToRestart)
     if (HasFatalFailure())
         return;
 
-    const auto box = [&](Box b, int row) {
-        return window.findChild<QLineEdit*>(QString::fromStdString(boxName(b, RowIndex{row})));
-    };
+    const auto box = [&](Box b, int row) { return findControl<QLineEdit>(window, boxName(b, RowIndex{row})); };
     struct Row {
         QString name, agility;
     };
@@ -151,20 +145,11 @@ TEST_F(ScreenReader, HearsAKeyboardBattleFromOpenToRestart)
     pressAndHear({QStringLiteral("Tab")}, QStringLiteral("Restart push button."));
     pressAndHear({QStringLiteral("Tab")}, QStringLiteral("Start Battle push button."));
 
-    auto* next = window.findChild<QPushButton*>(q(buttonName(Button::Next)));
+    auto* next = findControl<QPushButton>(window, buttonName(Button::Next));
     pressAndHear({QStringLiteral("space")}, QStringLiteral("notification Battle started."));
     ASSERT_TRUE(runEventsUntil([&] { return QApplication::focusWidget() == next; }, Patience));
 
     // The row the window marks, read off its markers, not from what Orca said.
-    const auto markedRows = [&] {
-        std::vector<int> rows;
-        for (int row = 1; row <= RowCount; ++row) {
-            const auto* marker = window.findChild<QLabel*>(QString::fromStdString(markerName(RowIndex{row})));
-            if (marker->text() == q(TurnMarkerText))
-                rows.push_back(row);
-        }
-        return rows;
-    };
     struct Turn {
         int row;
         QString heard;
@@ -176,13 +161,13 @@ TEST_F(ScreenReader, HearsAKeyboardBattleFromOpenToRestart)
                                      {2, "notification Brenna has the turn."}};
     for (std::size_t i = 0; i < turns.size(); ++i) {
         pressAndHear({QStringLiteral("space")}, turns[i].heard);
-        EXPECT_EQ(markedRows(), std::vector<int>{turns[i].row}) << "turn " << i + 1;
+        EXPECT_EQ(markedRows(window), std::vector<int>{turns[i].row}) << "turn " << i + 1;
         EXPECT_EQ(QApplication::focusWidget(), next) << "turn " << i + 1;
     }
 
     pressAndHear({QStringLiteral("Tab")}, QStringLiteral("Restart push button."));
     pressAndHear({QStringLiteral("space")}, QStringLiteral("notification Table cleared."));
-    EXPECT_TRUE(markedRows().empty());
+    EXPECT_TRUE(markedRows(window).empty());
 }
 
 // The program itself, started before Orca: Orca still reaches it.

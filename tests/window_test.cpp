@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -32,11 +33,6 @@ using namespace tavrin;
 
 namespace {
 
-QString q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Runs a program and returns what it printed, failing the test if it fails.
 QString run(const QString& program, const QStringList& arguments)
 {
@@ -56,13 +52,10 @@ QString xInputFocus()
     return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
 }
 
-class Window : public testing::Test {
+class Window : public WindowFixture {
 protected:
     Window()
     {
-        auto owned = std::make_unique<ScriptedRandom>();
-        random = owned.get();
-        window = std::make_unique<BattleWindow>(std::move(owned));
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -99,14 +92,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
     }
 
-    template <typename Widget = QWidget>
-    Widget* find(std::string_view name) const
-    {
-        auto* widget = window->findChild<Widget*>(q(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     QLineEdit* agility(int row) const { return find<QLineEdit>(boxName(Box::Agility, RowIndex{row})); }
     QLineEdit* name(int row) const { return find<QLineEdit>(boxName(Box::Name, RowIndex{row})); }
 
@@ -118,16 +103,6 @@ protected:
     }
 
     void click(Button button) { QTest::mouseClick(find<QPushButton>(buttonName(button)), Qt::LeftButton); }
-
-    std::vector<int> marked() const
-    {
-        std::vector<int> rows;
-        for (int row = 1; row <= RowCount; ++row) {
-            if (find<QLabel>(markerName(RowIndex{row}))->text() == q(TurnMarkerText))
-                rows.push_back(row);
-        }
-        return rows;
-    }
 
     bool running() const { return find(buttonName(Button::Next))->isEnabled(); }
 
@@ -162,8 +137,6 @@ protected:
         timer->start();
     }
 
-    ScriptedRandom* random = nullptr;
-    std::unique_ptr<BattleWindow> window;
     QPointer<QWidget> lastModal;
 };
 
@@ -173,7 +146,7 @@ TEST_F(Window, ControlsStandAtTheirDesignedPixels)
 {
     ASSERT_EQ(window->logicalDpiX(), 96) << "the geometry below is worked out for 96 dpi";
     EXPECT_EQ(window->size(), QSize(145, 249));
-    EXPECT_EQ(window->objectName(), q(WindowName));
+    EXPECT_EQ(window->objectName(), toQString(WindowName));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrin"));
 
     struct Case {
@@ -319,7 +292,7 @@ TEST_F(Window, RefusedStartsShowTheirMessageInAPlainModalBox)
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Tavrin")) << c.name;
-            EXPECT_EQ(box->text(), q(c.message)) << c.name;
+            EXPECT_EQ(box->text(), toQString(c.message)) << c.name;
             EXPECT_EQ(box->icon(), QMessageBox::NoIcon) << c.name;
             EXPECT_EQ(box->standardButtons(), QMessageBox::Ok) << c.name;
             EXPECT_EQ(box->parentWidget(), window.get()) << c.name;
@@ -391,8 +364,8 @@ TEST(WindowLocale, ADecimalCommaWhereTheLocaleWritesOne)
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
-    window.findChild<QPushButton*>(q(buttonName(Button::Start)))->click();
-    EXPECT_TRUE(window.findChild<QPushButton*>(q(buttonName(Button::Next)))->isEnabled());
+    findControl<QPushButton>(window, buttonName(Button::Start))->click();
+    EXPECT_TRUE(findControl<QPushButton>(window, buttonName(Button::Next))->isEnabled());
     EXPECT_EQ(random->draws(), 10u);
 }
 

@@ -9,6 +9,7 @@
 #include "form_design.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -29,11 +30,6 @@
 using namespace tavrin;
 
 namespace {
-
-QString q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 double luminance(QRgb colour)
 {
@@ -114,13 +110,10 @@ QString desktopFont()
     return qEnvironmentVariable("TAVRIN_TEST_DESKTOP_FONT");
 }
 
-class WindowText : public testing::Test {
+class WindowText : public WindowFixture {
 protected:
     WindowText()
     {
-        auto owned = std::make_unique<ScriptedRandom>();
-        random = owned.get();
-        window = std::make_unique<BattleWindow>(std::move(owned));
         window->show();
         // Nothing here needs the keyboard focus, which the window manager
         // does not always hand to the newest of the windows that come and go
@@ -132,14 +125,6 @@ protected:
     {
         window.reset();
         QApplication::setPalette(QPalette());
-    }
-
-    template <typename Widget = QWidget>
-    Widget* find(std::string_view name) const
-    {
-        auto* widget = window->findChild<Widget*>(q(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
     }
 
     QLineEdit* box(Box kind, int row) const { return find<QLineEdit>(boxName(kind, RowIndex{row})); }
@@ -163,9 +148,6 @@ protected:
         QTest::mouseClick(button(Button::Start), Qt::LeftButton);
         ASSERT_TRUE(button(Button::Next)->isEnabled()) << "the battle did not start";
     }
-
-    ScriptedRandom* random = nullptr;
-    std::unique_ptr<BattleWindow> window;
 };
 
 // The texts a user types into the 17-pixel agility box, at their widest.

@@ -2,6 +2,7 @@
 
 #include "caption_fit.h"
 #include "form_design.h"
+#include "qt_text.h"
 #include "screen_reader.h"
 #include "text_box.h"
 #include "x11_frame.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tavrin {
@@ -116,11 +118,6 @@ QString hasTheTurn(const QString& combatant, RowIndex row)
                          : QStringLiteral("%1 has the turn").arg(who);
 }
 
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QFont designFont(qreal pointSize)
 {
     QFont::insertSubstitutions(
@@ -142,21 +139,10 @@ char localeDecimalSeparator()
     return point == QStringLiteral(",") ? ',' : '.';
 }
 
-std::size_t slot(RowIndex row)
-{
-    return static_cast<std::size_t>(row.number() - 1);
-}
 template <typename Enum>
 std::size_t slot(Enum value)
 {
     return static_cast<std::size_t>(value);
-}
-
-template <typename Action>
-void forEachRow(Action action)
-{
-    for (int number = 1; number <= RowCount; ++number)
-        action(RowIndex{number});
 }
 
 } // namespace
@@ -235,7 +221,7 @@ void BattleWindow::buildControls()
     for (const Heading h : Headings)
         headings_[slot(h)] = makeLabel(toQString(headingCaption(h)), headingFont, headingName(h));
 
-    forEachRow([&](RowIndex row) {
+    for (const RowIndex row : RowIndex::all()) {
         for (const Box b : Boxes) {
             auto* lineEdit = new TextBox(this);
             lineEdit->setText(toQString(openingText(b)));
@@ -259,10 +245,10 @@ void BattleWindow::buildControls()
             // for old news and says nothing. With the caret placed now, the
             // first Tab into the box is a plain focus change, spoken as such.
             lineEdit->setCursorPosition(0);
-            (b == Box::Name ? nameBoxes_ : agilityBoxes_)[slot(row)] = lineEdit;
+            (b == Box::Name ? nameBoxes_ : agilityBoxes_)[row.slot()] = lineEdit;
         }
-        markers_[slot(row)] = makeLabel(toQString(OpeningMarkerCaption), boxFont, markerName(row));
-    });
+        markers_[row.slot()] = makeLabel(toQString(OpeningMarkerCaption), boxFont, markerName(row));
+    }
 
     notice_ = new ScreenReaderNotice(this);
 }
@@ -281,11 +267,11 @@ void BattleWindow::layOutControls()
         controls.push_back({button(b), placement(b), toQString(buttonCaption(b))});
     for (const Heading h : Headings)
         controls.push_back({headings_[slot(h)], placement(h), spokenName(h)});
-    forEachRow([&](RowIndex row) {
+    for (const RowIndex row : RowIndex::all()) {
         for (const Box b : Boxes)
             controls.push_back({box(b, row), placement(b, row), spokenName(b, row)});
-        controls.push_back({markers_[slot(row)], markerPlacement(row), rowWaiting(row)});
-    });
+        controls.push_back({markers_[row.slot()], markerPlacement(row), rowWaiting(row)});
+    }
 
     std::vector<std::pair<int, QWidget*>> focusOrder;
     for (const Placed& c : controls) {
@@ -325,7 +311,7 @@ bool BattleWindow::event(QEvent* event)
 
 QLineEdit* BattleWindow::box(Box box, RowIndex row) const
 {
-    return (box == Box::Name ? nameBoxes_ : agilityBoxes_)[slot(row)];
+    return (box == Box::Name ? nameBoxes_ : agilityBoxes_)[row.slot()];
 }
 
 QPushButton* BattleWindow::button(Button button) const
@@ -335,17 +321,15 @@ QPushButton* BattleWindow::button(Button button) const
 
 void BattleWindow::startBattle()
 {
-    commands_.startBattle();
     // A refused start has shown its message box, which Orca reads by itself.
-    if (button(Button::Next)->isEnabled())
+    if (commands_.startBattle().started())
         notice_->announce(QStringLiteral("Battle started"));
 }
 
 void BattleWindow::next()
 {
-    commands_.next();
-    if (turnRow_)
-        notice_->announce(hasTheTurn(box(Box::Name, *turnRow_)->text(), *turnRow_));
+    if (const std::optional<RowIndex> acting = commands_.next())
+        notice_->announce(hasTheTurn(box(Box::Name, *acting)->text(), *acting));
 }
 
 void BattleWindow::restart()
@@ -371,16 +355,12 @@ void BattleWindow::setBoxEnabled(Box box, RowIndex row, bool enabled)
 
 void BattleWindow::setMarkerCaption(RowIndex row, std::string_view caption)
 {
-    QLabel* marker = markers_[slot(row)];
+    QLabel* marker = markers_[row.slot()];
     marker->setText(toQString(caption));
 
     // What a screen reader's review of the row reads for the marker.
     const bool marked = !caption.empty();
     marker->setAccessibleName(marked ? hasTheTurn(box(Box::Name, row)->text(), row) : rowWaiting(row));
-    if (marked)
-        turnRow_ = row;
-    else if (turnRow_ == row)
-        turnRow_.reset();
 }
 
 void BattleWindow::setButtonEnabled(Button button, bool enabled)

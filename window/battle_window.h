@@ -7,7 +7,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -63,7 +62,6 @@ private:
     std::array<QLabel*, 3> headings_{};
     std::array<QPushButton*, 3> buttons_{};
     ScreenReaderNotice* notice_ = nullptr;
-    std::optional<RowIndex> turnRow_;
 
     BattleCommands commands_;
 };

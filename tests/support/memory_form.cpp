@@ -4,14 +4,6 @@
 #include <utility>
 
 namespace tavrin {
-namespace {
-
-std::size_t slot(RowIndex row)
-{
-    return static_cast<std::size_t>(row.number() - 1);
-}
-
-} // namespace
 
 MemoryForm::MemoryForm()
 {
@@ -27,7 +19,7 @@ MemoryForm::MemoryForm()
 
 const MemoryForm::Control& MemoryForm::box(Box box, RowIndex row) const
 {
-    return (box == Box::Name ? controls_.names : controls_.agilities)[slot(row)];
+    return (box == Box::Name ? controls_.names : controls_.agilities)[row.slot()];
 }
 
 MemoryForm::Control& MemoryForm::at(Box box, RowIndex row)
@@ -37,7 +29,7 @@ MemoryForm::Control& MemoryForm::at(Box box, RowIndex row)
 
 const MemoryForm::Control& MemoryForm::marker(RowIndex row) const
 {
-    return controls_.markers[slot(row)];
+    return controls_.markers[row.slot()];
 }
 
 const MemoryForm::Control& MemoryForm::button(Button button) const
@@ -59,7 +51,7 @@ void MemoryForm::setBoxEnabled(Box box, RowIndex row, bool enabled)
 }
 void MemoryForm::setMarkerCaption(RowIndex row, std::string_view caption)
 {
-    controls_.markers[slot(row)].text = caption;
+    controls_.markers[row.slot()].text = caption;
 }
 
 void MemoryForm::setButtonEnabled(Button button, bool enabled)
