@@ -208,8 +208,6 @@ void BattleWindow::buildControls()
     QFont agilityFont = boxFont;
     agilityFont.setStyleStrategy(QFont::NoAntialias);
     agilityFont.setHintingPreference(QFont::PreferFullHinting);
-    // Its digits fill their advance: a pixel between characters keeps them apart.
-    agilityFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     const auto makeLabel = [this](const QString& caption, const QFont& font, const std::string_view name) {
         auto* label = new QLabel(caption, this);
         label->setObjectName(toQString(name));
@@ -223,23 +221,11 @@ void BattleWindow::buildControls()
 
     for (const RowIndex row : RowIndex::all()) {
         for (const Box b : Boxes) {
-            auto* lineEdit = new TextBox(this);
+            auto* lineEdit = new TextBox(this, b == Box::Agility ? TextBox::Characters::Apart
+                                                                 : TextBox::Characters::AsTheFontSpacesThem);
             lineEdit->setText(toQString(openingText(b)));
             lineEdit->setObjectName(QString::fromStdString(boxName(b, row)));
-            lineEdit->setFont(boxFont);
-            // A frame would take two of the agility box's 17 pixels on each
-            // side: the boxes are plain fields of the base colour.
-            lineEdit->setFrame(false);
-            if (b == Box::Agility) {
-                lineEdit->setFont(agilityFont);
-                // Qt keeps 2 pixels clear on either side of the text and 1
-                // more on the right for the cursor. Here the text starts 1
-                // pixel in and the cursor room lies past the box's edge, so
-                // four characters show whole.
-                lineEdit->setTextMargins(-1, 0, -3, 0);
-            } else {
-                lineEdit->setTextMargins(1, 0, 1, 0);
-            }
+            lineEdit->setFont(b == Box::Agility ? agilityFont : boxFont);
             // A new box reports its caret as moved the first time it gets the
             // focus, just before the focus itself; Orca then takes the focus
             // for old news and says nothing. With the caret placed now, the
