@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
@@ -131,16 +132,15 @@ void TextBox::followPalette()
     setPalette(locked);
 }
 
-TextBox::Ink TextBox::inkOf(const QString& grapheme, qreal ratio)
+TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font, qreal ratio)
 {
-    if (ratio != inkRatio_) {
-        inks_.clear();
-        inkRatio_ = ratio;
-    }
-    if (const auto known = inks_.constFind(grapheme); known != inks_.constEnd())
+    const QString key = QStringLiteral("%1|%2|%3").arg(font.key()).arg(ratio).arg(grapheme);
+    if (const auto known = inks_.constFind(key); known != inks_.constEnd())
         return *known;
+    if (inks_.size() > 1000)
+        inks_.clear();
     // Drawn as the box draws it, at a whole device pixel, with room all round.
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(font, this);
     const int origin = static_cast<int>(std::ceil(2 * metrics.height() * ratio));
     const int baseline = static_cast<int>(std::ceil((2 * metrics.height() + metrics.ascent()) * ratio));
     const QSize size(origin * 2 + static_cast<int>(std::ceil(metrics.horizontalAdvance(grapheme) * ratio)),
@@ -150,7 +150,7 @@ TextBox::Ink TextBox::inkOf(const QString& grapheme, qreal ratio)
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.setFont(font());
+        painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(QPointF((origin + 0.25) / ratio, (baseline + 0.25) / ratio), grapheme);
     }
@@ -173,7 +173,7 @@ TextBox::Ink TextBox::inkOf(const QString& grapheme, qreal ratio)
         ink.left = left - origin;
         ink.right = right - origin;
     }
-    inks_.insert(grapheme, ink);
+    inks_.insert(key, ink);
     return ink;
 }
 
@@ -185,22 +185,34 @@ TextBox::Frame TextBox::frame(qreal ratio)
             true,
             2,
             0,
-            1};
+            1,
+            font()};
     f.textRight = f.width - 3;
     if (characters_ == Characters::AsTheFontSpacesThem)
         return f;
     // The widest character the box is made for, four times over, with a
     // gap between each and a clear column inside a full edge on both sides;
     // where that does not fit, the sides are faint lines the text may touch.
-    // A larger gap only where that still fits.
+    // Where even that does not fit (a scale that makes the digits a pixel
+    // wider and the box not four pixels wider), the characters are drawn a
+    // device pixel or two smaller. A larger gap only where that still fits.
+    f.font = font();
+    const qreal designSize = QFontInfo(f.font).pixelSize() * ratio;
     int widest = 0;
-    for (const char* c = AgilityCharacters; *c != 0; ++c) {
-        const Ink ink = inkOf(QString(QLatin1Char(*c)), f.ratio);
-        widest = std::max(widest, ink.right - ink.left + 1);
-    }
     const auto fits = [&](int gap, int inside) {
         return AgilityLength * widest + (AgilityLength - 1) * gap + 2 * inside <= f.width;
     };
+    for (int smaller = 0; smaller < 4; ++smaller) {
+        if (smaller > 0)
+            f.font.setPointSizeF(font().pointSizeF() * (std::floor(designSize) - smaller) / designSize);
+        widest = 0;
+        for (const char* c = AgilityCharacters; *c != 0; ++c) {
+            const Ink ink = inkOf(QString(QLatin1Char(*c)), f.font, f.ratio);
+            widest = std::max(widest, ink.right - ink.left + 1);
+        }
+        if (fits(1, 1))
+            break;
+    }
     f.sideEdges = fits(1, 2);
     const int inside = f.sideEdges ? 2 : 1;
     f.textLeft = inside;
@@ -218,7 +230,7 @@ std::vector<TextBox::Placed> TextBox::layOut(const Frame& frame)
     qsizetype begin = 0;
     int column = frame.textLeft;
     for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
-        const Ink ink = inkOf(content.mid(begin, end - begin), frame.ratio);
+        const Ink ink = inkOf(content.mid(begin, end - begin), frame.font, frame.ratio);
         placed.push_back({begin, end, column, column + ink.right - ink.left, column - ink.left});
         column += ink.right - ink.left + 1 + frame.gap;
         begin = end;
@@ -258,13 +270,13 @@ void TextBox::paintEvent(QPaintEvent* event)
     if (characters_ == Characters::AsTheFontSpacesThem) {
         QLineEdit::paintEvent(event);
         QPainter painter(this);
-        paintEdge(painter, frame(painter.device()->devicePixelRatio()));
+        paintEdge(painter, frame(painter.deviceTransform().m11()));
         return;
     }
     QPainter painter(this);
     // The ratio of what is painted on: the screen's, or that of an image
     // the box is rendered into.
-    const Frame f = frame(painter.device()->devicePixelRatio());
+    const Frame f = frame(painter.deviceTransform().m11());
     paintApart(painter, f);
     paintEdge(painter, f);
 }
@@ -291,15 +303,15 @@ void TextBox::paintApart(QPainter& painter, const Frame& f)
         scroll_ = std::clamp(scroll_, 0, std::max(0, placed.back().inkRight - f.textRight));
     }
 
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(f.font, this);
     // The digits' ink stands in the middle of the box's height.
-    const QRect digits = QFontMetrics(font()).tightBoundingRect(QStringLiteral("0"));
+    const QRect digits = QFontMetrics(f.font, this).tightBoundingRect(QStringLiteral("0"));
     const double middle = (digits.top() + digits.bottom() + 1) / 2.0 * ratio;
     const int baseline = static_cast<int>(std::lround(f.height / 2.0 - middle));
 
     painter.save();
     painter.setClipRect(deviceRect(1, 1, f.width - 2, f.height - 2));
-    painter.setFont(font());
+    painter.setFont(f.font);
     const int selectionBegin = selectionStart();
     const qsizetype selectionEnd = selectionBegin < 0 ? -1 : selectionBegin + selectedText().size();
     if (selectionBegin >= 0) {

@@ -55,13 +55,14 @@ private:
         bool sideEdges;          // drawn in full; else the sides are a faint line
         int textLeft, textRight; // the columns characters may ink
         int gap;                 // background columns between characters
+        QFont font;              // what the characters are drawn in
     };
 
     void followPalette();
     void paintEdge(class QPainter& painter, const Frame& frame) const;
     void paintApart(class QPainter& painter, const Frame& frame);
     [[nodiscard]] Frame frame(qreal ratio);
-    [[nodiscard]] Ink inkOf(const QString& grapheme, qreal ratio);
+    [[nodiscard]] Ink inkOf(const QString& grapheme, const QFont& font, qreal ratio);
     [[nodiscard]] std::vector<Placed> layOut(const Frame& frame);
     [[nodiscard]] int cursorColumn(const std::vector<Placed>& placed, qsizetype position, const Frame& frame) const;
     [[nodiscard]] int positionAt(int deviceX);
@@ -69,7 +70,6 @@ private:
 
     Characters characters_;
     QHash<QString, Ink> inks_;
-    qreal inkRatio_ = 0;
     int scroll_ = 0; // device columns scrolled off to the left
     int anchor_ = 0; // where a selection made with the mouse began
     bool cursorShown_ = true;
