@@ -99,10 +99,16 @@ QImage renderedAt(QWidget* widget, qreal ratio)
 }
 
 // Every box has a one-pixel edge; inside it lies the text on the base colour.
+// At a fractional scale a box covers the device pixels whose centres it
+// covers, which may be one fewer than the picture of it holds.
 QImage insideTheEdge(const QImage& image)
 {
-    QImage inside = image.copy(1, 1, image.width() - 2, image.height() - 2);
-    inside.setDevicePixelRatio(image.devicePixelRatio());
+    const qreal ratio = image.devicePixelRatio();
+    const auto cover = [ratio](int pixels) {
+        return static_cast<int>(std::ceil(std::round(pixels / ratio) * ratio - 0.5));
+    };
+    QImage inside = image.copy(1, 1, cover(image.width()) - 2, cover(image.height()) - 2);
+    inside.setDevicePixelRatio(ratio);
     return inside;
 }
 
@@ -485,7 +491,13 @@ TEST_F(WindowText, EveryBoxStandsOutFromTheWindowInEveryColourScheme)
             for (const auto& [kind, row] : {std::pair{Box::Name, 1}, std::pair{Box::Name, 2},
                                             std::pair{Box::Agility, 1}, std::pair{Box::Agility, 3}}) {
                 SCOPED_TRACE(boxName(kind, RowIndex{row}));
-                const QImage shown = snapshot(box(kind, row));
+                // The box in the window as drawn there, at its place: at a
+                // fractional scale it covers the device pixels whose centres
+                // it covers.
+                const QRect at = box(kind, row)->geometry();
+                const auto cover = [ratio](int from) { return static_cast<int>(std::ceil(from * ratio - 0.5)); };
+                const QImage shown = whole.copy(QRect(QPoint(cover(at.left()), cover(at.top())),
+                                                      QPoint(cover(at.right() + 1) - 1, cover(at.bottom() + 1) - 1)));
                 const int right = shown.width() - 1, bottom = shown.height() - 1;
                 double weakest = 99, weakestAbove = 99, weakestSides = 99;
                 for (int x = 0; x <= right; ++x) {

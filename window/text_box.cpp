@@ -177,11 +177,19 @@ TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font, qreal ra
     return ink;
 }
 
-TextBox::Frame TextBox::frame(qreal ratio)
+TextBox::Frame TextBox::frame(const QTransform& device)
 {
+    // At a fractional scale the box starts part of the way into a device
+    // pixel; it covers the pixels whose centres it covers, and the frame is
+    // laid out on exactly those.
+    const qreal ratio = device.m11();
+    const auto first = [](qreal at) { return static_cast<int>(std::ceil(at - 0.5)); };
+    const int left = first(device.dx()), top = first(device.dy());
     Frame f{ratio,
-            static_cast<int>(std::lround(width() * ratio)),
-            static_cast<int>(std::lround(height() * ratio)),
+            first(device.dx() + width() * ratio) - left,
+            first(device.dy() + height() * ratio) - top,
+            left - device.dx(),
+            top - device.dy(),
             true,
             2,
             0,
@@ -249,7 +257,7 @@ int TextBox::cursorColumn(const std::vector<Placed>& placed, qsizetype position,
 
 int TextBox::positionAt(int deviceX)
 {
-    const std::vector<Placed> placed = layOut(frame(devicePixelRatioF()));
+    const std::vector<Placed> placed = layOut(frame(QTransform::fromScale(devicePixelRatioF(), devicePixelRatioF())));
     qsizetype best = 0;
     int distance = -1;
     const auto consider = [&](qsizetype position, int column) {
@@ -270,13 +278,13 @@ void TextBox::paintEvent(QPaintEvent* event)
     if (characters_ == Characters::AsTheFontSpacesThem) {
         QLineEdit::paintEvent(event);
         QPainter painter(this);
-        paintEdge(painter, frame(painter.deviceTransform().m11()));
+        paintEdge(painter, frame(painter.deviceTransform()));
         return;
     }
     QPainter painter(this);
     // The ratio of what is painted on: the screen's, or that of an image
     // the box is rendered into.
-    const Frame f = frame(painter.deviceTransform().m11());
+    const Frame f = frame(painter.deviceTransform());
     paintApart(painter, f);
     paintEdge(painter, f);
 }
@@ -286,8 +294,8 @@ void TextBox::paintApart(QPainter& painter, const Frame& f)
     const QPalette::ColorGroup group =
         !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
     const qreal ratio = f.ratio;
-    const auto deviceRect = [ratio](int x, int y, int w, int h) {
-        return QRectF(x / ratio, y / ratio, w / ratio, h / ratio);
+    const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
+        return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
     };
     painter.fillRect(deviceRect(0, 0, f.width, f.height), palette().brush(group, QPalette::Base));
 
@@ -322,7 +330,7 @@ void TextBox::paintApart(QPainter& painter, const Frame& f)
     for (const Placed& p : placed) {
         const bool selected = p.begin >= selectionBegin && p.end <= selectionEnd;
         painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(QPointF((p.origin - scroll_ + 0.25) / ratio, (baseline + 0.25) / ratio),
+        painter.drawText(QPointF((p.origin - scroll_ + 0.25 + f.shiftX) / ratio, (baseline + 0.25 + f.shiftY) / ratio),
                          text().mid(p.begin, p.end - p.begin));
     }
     if (editing && cursorShown_ && selectionBegin < 0) {
@@ -344,8 +352,8 @@ void TextBox::paintEdge(QPainter& painter, const Frame& f) const
     const QColor edge = edgeColour(palette(), group, EdgeContrast);
     const QColor sides = f.sideEdges ? edge : edgeColour(palette(), group, FaintEdgeContrast);
     const qreal ratio = f.ratio;
-    const auto deviceRect = [ratio](int x, int y, int w, int h) {
-        return QRectF(x / ratio, y / ratio, w / ratio, h / ratio);
+    const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
+        return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
     };
     painter.fillRect(deviceRect(0, 0, f.width, 1), edge);
     painter.fillRect(deviceRect(0, f.height - 1, f.width, 1), edge);

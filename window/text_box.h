@@ -52,6 +52,7 @@ private:
     struct Frame {
         qreal ratio;
         int width, height;
+        qreal shiftX, shiftY;    // from the painter's origin to the first pixel
         bool sideEdges;          // drawn in full; else the sides are a faint line
         int textLeft, textRight; // the columns characters may ink
         int gap;                 // background columns between characters
@@ -61,7 +62,7 @@ private:
     void followPalette();
     void paintEdge(class QPainter& painter, const Frame& frame) const;
     void paintApart(class QPainter& painter, const Frame& frame);
-    [[nodiscard]] Frame frame(qreal ratio);
+    [[nodiscard]] Frame frame(const QTransform& device);
     [[nodiscard]] Ink inkOf(const QString& grapheme, const QFont& font, qreal ratio);
     [[nodiscard]] std::vector<Placed> layOut(const Frame& frame);
     [[nodiscard]] int cursorColumn(const std::vector<Placed>& placed, qsizetype position, const Frame& frame) const;
