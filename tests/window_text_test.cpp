@@ -254,12 +254,33 @@ protected:
 // The texts a user types into the 17-pixel agility box, at their widest.
 const char* const AgilityTexts[] = {"12.5", "100", "0.25", "-7.5", "10", "8888", "-100", "+9.5", "1E10", "1e-5"};
 
-TEST_F(WindowText, TheStandInFaceIsTheNarrowOneChosen)
+// Anything wider than the narrow stand-in does not keep four characters
+// apart inside the agility box. Names, markers and headings are words, read
+// in the desktop's face ("Turn" in the narrow face reads "Tum"), and follow
+// it when it changes while the program runs.
+TEST_F(WindowText, AgilitiesKeepTheNarrowFaceAndWordsTakeTheDesktops)
 {
-    // Anything wider does not keep four characters apart inside the agility box.
-    const QFontInfo drawn(box(Box::Agility, 1)->font());
-    EXPECT_EQ(drawn.family(), QStringLiteral("Yanone Kaffeesatz"));
-    EXPECT_EQ(QFontInfo(box(Box::Name, 1)->font()).family(), QStringLiteral("Yanone Kaffeesatz"));
+    const auto family = [this](std::string_view name) { return QFontInfo(find(name)->font()).family(); };
+    const auto expectFaces = [&](const QString& words) {
+        for (const RowIndex row : {RowIndex{1}, RowIndex{10}}) {
+            EXPECT_EQ(family(boxName(Box::Agility, row)), QStringLiteral("Yanone Kaffeesatz"));
+            EXPECT_EQ(family(boxName(Box::Name, row)), words);
+            EXPECT_EQ(family(markerName(row)), words);
+        }
+        for (const Heading h : Headings)
+            EXPECT_EQ(family(headingName(h)), words) << headingName(h);
+    };
+    expectFaces(QFontInfo(QApplication::font()).family());
+    if (!desktopFont().isEmpty())
+        return; // the font change below is the desktop's to make
+    const QFont before = QApplication::font();
+    for (const char* face : {"Cantarell", "DejaVu Sans Mono"}) {
+        SCOPED_TRACE(face);
+        QApplication::setFont(QFont(QString::fromLatin1(face), 9));
+        QApplication::processEvents();
+        expectFaces(QString::fromLatin1(face));
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(WindowText, EveryAgilityTextShowsWholeInsideItsBoxLockedOrNot)
