@@ -204,6 +204,12 @@ const QPoint NameBox1{44, 94};
 const QPoint AgilityBox1{96, 94};
 const QPoint AgilityBox2{96, 110};
 
+// Desktop runs on every desktop; X11Desktop and X11DesktopIcon wherever the
+// window is an X11 one; MinimisingX11Desktop under the window managers that
+// minimise a window when asked from outside.
+class X11Desktop : public Desktop {};
+class MinimisingX11Desktop : public Desktop {};
+
 } // namespace
 
 // The whole of a short battle with the seat's keys and pointer, the refused
@@ -366,10 +372,9 @@ void writeTheme(const QString& dir, QColor colour)
 
 // The icon the window manager shows: the desktop theme's where it has one,
 // the built-in drawing where not.
-TEST(DesktopIcon, TheThemesIconAndElseTheBuiltInOne)
+TEST(X11DesktopIcon, TheThemesIconAndElseTheBuiltInOne)
 {
-    if (!onX11())
-        GTEST_SKIP() << "_NET_WM_ICON is an X11 property";
+    ASSERT_TRUE(onX11()) << "_NET_WM_ICON is an X11 property";
     const QString themeName = QIcon::themeName();
     const QStringList searchPaths = QIcon::themeSearchPaths();
 
@@ -410,10 +415,9 @@ TEST(DesktopIcon, TheThemesIconAndElseTheBuiltInOne)
 
 // A minimised window without a task-bar button could not be found again: it
 // comes back at once, with the keyboard.
-TEST_F(Desktop, AMinimisedWindowComesStraightBack)
+TEST_F(MinimisingX11Desktop, AMinimisedWindowComesStraightBack)
 {
-    if (!onX11())
-        GTEST_SKIP() << "minimising from outside needs X11";
+    ASSERT_TRUE(onX11()) << "minimising from outside needs X11";
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
     const QString id = QString::number(window->winId());
 
@@ -447,10 +451,9 @@ TEST_F(Desktop, AMinimisedWindowComesStraightBack)
 
 // The message box stands over the window, not where the window manager puts
 // a new window by default.
-TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
+TEST_F(X11Desktop, TheMessageBoxStandsOverTheWindow)
 {
-    if (!onX11())
-        GTEST_SKIP() << "positions are known only on X11";
+    ASSERT_TRUE(onX11()) << "positions are known only on X11";
     // Away from the screen's edges, so the box fits round the window.
     window->move(400, 250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->pos() == QPoint(400, 250); }, PatientMs));

@@ -140,9 +140,20 @@ protected:
     QPointer<QWidget> lastModal;
 };
 
+// Each suite is named for the displays it runs on, and its CTest entries
+// choose whole suites: Window on the plain private X server alone; the
+// others there too and besides under each window manager, at twice the
+// scale, or with an accessibility bus; ScaledWindow and AccessibleWindow
+// only there.
+class AnyWindowManagerWindow : public Window {};
+class AnyScaleWindow : public Window {};
+class ScaledWindow : public Window {};
+class WithOrWithoutBusWindow : public Window {};
+class AccessibleWindow : public Window {};
+
 } // namespace
 
-TEST_F(Window, ControlsStandAtTheirDesignedPixels)
+TEST_F(AnyWindowManagerWindow, ControlsStandAtTheirDesignedPixels)
 {
     ASSERT_EQ(window->logicalDpiX(), 96) << "the geometry below is worked out for 96 dpi";
     EXPECT_EQ(window->size(), QSize(145, 249));
@@ -188,7 +199,7 @@ TEST_F(Window, ControlsStandAtTheirDesignedPixels)
     EXPECT_EQ(find<QLabel>("Label3")->text(), QStringLiteral("Turn"));
 }
 
-TEST_F(Window, FontsAreTheDesignsAndTheTextFitsItsBox)
+TEST_F(AnyScaleWindow, FontsAreTheDesignsAndTheTextFitsItsBox)
 {
     struct Case {
         std::string name;
@@ -231,7 +242,7 @@ TEST_F(Window, FontsAreTheDesignsAndTheTextFitsItsBox)
     EXPECT_EQ(find(buttonName(Button::Next))->font(), QApplication::font(find(buttonName(Button::Next))));
 }
 
-TEST_F(Window, ABattleByMouse)
+TEST_F(AnyScaleWindow, ABattleByMouse)
 {
     typeInto(name(1), QStringLiteral("Knight"));
     typeInto(agility(1), QStringLiteral("12"));
@@ -268,7 +279,7 @@ TEST_F(Window, ABattleByMouse)
     }
 }
 
-TEST_F(Window, RefusedStartsShowTheirMessageInAPlainModalBox)
+TEST_F(AnyWindowManagerWindow, RefusedStartsShowTheirMessageInAPlainModalBox)
 {
     struct Case {
         const char* name;
@@ -307,7 +318,7 @@ TEST_F(Window, RefusedStartsShowTheirMessageInAPlainModalBox)
     }
 }
 
-TEST_F(Window, TabFollowsTheDesignInBothPhases)
+TEST_F(AnyScaleWindow, TabFollowsTheDesignInBothPhases)
 {
     ASSERT_EQ(QApplication::focusWidget(), find(buttonName(Button::Start)));
 
@@ -332,7 +343,7 @@ TEST_F(Window, TabFollowsTheDesignInBothPhases)
     EXPECT_EQ(tabWalk(4), (std::vector<std::string>{"cmdRestart", "cmdNext", "cmdRestart", "cmdNext"}));
 }
 
-TEST_F(Window, SpaceEnterAndReturnPressTheFocusedButton)
+TEST_F(AnyWindowManagerWindow, SpaceEnterAndReturnPressTheFocusedButton)
 {
     typeInto(agility(1), QStringLiteral("10"));
     random->pushRolls({95, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -371,7 +382,7 @@ TEST(WindowLocale, ADecimalCommaWhereTheLocaleWritesOne)
 
 // Real events, through the X server: xdotool types (XTEST, into the window
 // that has the keyboard) and clicks on the window the way a user does.
-TEST_F(Window, RealKeysAndClicksThroughTheXServer)
+TEST_F(AnyWindowManagerWindow, RealKeysAndClicksThroughTheXServer)
 {
     const QString id = QString::number(window->winId());
     const auto xdotool = [&](const QStringList& arguments) {
@@ -399,7 +410,7 @@ TEST_F(Window, RealKeysAndClicksThroughTheXServer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }));
 }
 
-TEST_F(Window, TellsTheWindowManagerWhatFrameItWants)
+TEST_F(AnyWindowManagerWindow, TellsTheWindowManagerWhatFrameItWants)
 {
     const QString id = QString::number(window->winId());
     const QString properties = run(QStringLiteral("xprop"), {"-id", id});
@@ -471,7 +482,7 @@ private:
 
 } // namespace
 
-TEST_F(Window, EveryControlHasAnAccessibleNameAndRole)
+TEST_F(WithOrWithoutBusWindow, EveryControlHasAnAccessibleNameAndRole)
 {
     struct Case {
         std::string name;
@@ -505,11 +516,10 @@ TEST_F(Window, EveryControlHasAnAccessibleNameAndRole)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(agility(4))->text(QAccessible::Value), QStringLiteral("12"));
 }
 
-// Run with an accessibility bus (its own CTest entry), as under a screen reader.
-TEST_F(Window, AScreenReaderIsToldWhatEachCommandDid)
+// With an accessibility bus, as under a screen reader.
+TEST_F(AccessibleWindow, AScreenReaderIsToldWhatEachCommandDid)
 {
-    if (!QAccessible::isActive())
-        GTEST_SKIP() << "needs an active accessibility bus";
+    ASSERT_TRUE(QAccessible::isActive()) << "needs an active accessibility bus";
     EventRecorder recorder;
 
     // Refused: the message box speaks for itself, and nothing else is said.
@@ -592,10 +602,9 @@ TEST_F(Window, WhatTheScreenReaderIsToldShowsNoPixel)
 // Orca takes a focus that comes just after a caret move in the same box for
 // old news, and keeps quiet: the first Tab into each fresh box must be a
 // focus change alone.
-TEST_F(Window, TheFirstTabIntoAFreshBoxIsAFocusChangeAlone)
+TEST_F(AccessibleWindow, TheFirstTabIntoAFreshBoxIsAFocusChangeAlone)
 {
-    if (!QAccessible::isActive())
-        GTEST_SKIP() << "needs an active accessibility bus";
+    ASSERT_TRUE(QAccessible::isActive()) << "needs an active accessibility bus";
     EventRecorder recorder;
     std::vector<std::string> boxes;
     for (int row = 1; row <= RowCount; ++row) {
@@ -619,11 +628,10 @@ TEST_F(Window, TheFirstTabIntoAFreshBoxIsAFocusChangeAlone)
     }
 }
 
-// Run with QT_SCALE_FACTOR=2 (its own CTest entry): every pixel doubles.
-TEST_F(Window, AtTwiceTheScaleEverythingIsTwiceAsLarge)
+// At QT_SCALE_FACTOR=2 every pixel doubles.
+TEST_F(ScaledWindow, AtTwiceTheScaleEverythingIsTwiceAsLarge)
 {
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") != QStringLiteral("2"))
-        GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+    ASSERT_EQ(qEnvironmentVariable("QT_SCALE_FACTOR"), QStringLiteral("2"));
     EXPECT_EQ(window->devicePixelRatio(), 2.0);
     EXPECT_EQ(window->size(), QSize(145, 249)); // in device-independent pixels
 

@@ -251,6 +251,10 @@ protected:
     }
 };
 
+// Every run, at each scale and under each desktop's font, runs WindowText;
+// the runs without a desktop font run NoDesktopFontWindowText too.
+class NoDesktopFontWindowText : public WindowText {};
+
 // The texts a user types into the 17-pixel agility box, at their widest.
 const char* const AgilityTexts[] = {"12.5", "100", "0.25", "-7.5", "10", "8888", "-100", "+9.5", "1E10", "1e-5"};
 
@@ -722,10 +726,9 @@ TEST_F(WindowText, ButtonCaptionsFitInsideTheirFramesWithRoom)
 
 // Cantarell 11 and 14 are larger than the design's buttons allow: the two
 // short buttons shrink. Next, wide as it is, keeps the desktop's size.
-TEST_F(WindowText, ADesktopFontChangedWhileRunningRefitsTheCaptions)
+TEST_F(NoDesktopFontWindowText, ADesktopFontChangedWhileRunningRefitsTheCaptions)
 {
-    if (!desktopFont().isEmpty())
-        GTEST_SKIP() << "changes the application font itself";
+    ASSERT_TRUE(desktopFont().isEmpty()) << "changes the application font itself";
     const QFont before = QApplication::font();
     for (const int points : {14, 11, 8}) {
         SCOPED_TRACE(points);

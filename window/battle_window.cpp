@@ -408,6 +408,10 @@ void BattleWindow::showMessage(std::string_view prompt)
     });
     placer.start();
     box.exec();
+    // The window takes the keyboard back from its box on every window
+    // manager, including those that would hand it to another program's window.
+    if (!isActiveWindow() && !syncX11FocusIn(*this))
+        activateWindow();
 }
 
 void BattleWindow::changeEvent(QEvent* event)

@@ -88,4 +88,30 @@ void applyToolFrameHints(QWidget& window)
     xcb_flush(connection);
 }
 
+bool syncX11FocusIn(QWidget& window)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    if (!focus || focus->focus != id)
+        return false;
+    // A FocusIn sent to a window with no event mask goes to the client that
+    // made it, and Qt handles it as the one it missed.
+    xcb_focus_in_event_t event{};
+    event.response_type = XCB_FOCUS_IN;
+    event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    event.event = id;
+    event.mode = XCB_NOTIFY_MODE_NORMAL;
+    std::array<char, 32> wire{}; // every event is 32 bytes on the wire
+    static_assert(sizeof event <= wire.size());
+    std::memcpy(wire.data(), &event, sizeof event);
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT, wire.data());
+    xcb_flush(connection);
+    return true;
+}
+
 } // namespace tavrin

@@ -16,4 +16,12 @@ namespace tavrin {
 // window is first shown.
 void applyToolFrameHints(QWidget& window);
 
+// On X11, when the X server has given `window` the keyboard focus while a
+// modal box of its was still up, Qt passed that focus on to the box and is
+// not told again once the box is gone: the window holds the focus and Qt
+// believes no window of the program does, so keys go nowhere. Tells Qt what
+// the server says, as the server itself would. Returns whether the server's
+// focus is on the window; false off X11.
+bool syncX11FocusIn(QWidget& window);
+
 } // namespace tavrin
