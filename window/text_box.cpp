@@ -243,6 +243,14 @@ std::vector<TextBox::Placed> TextBox::layOut(const Frame& frame)
         column += ink.right - ink.left + 1 + frame.gap;
         begin = end;
     }
+    // Against a faint side, a text that leaves the room keeps a clear column
+    // there too.
+    if (!frame.sideEdges && !placed.empty() && placed.back().inkRight <= frame.width - 4)
+        for (Placed& p : placed) {
+            ++p.inkLeft;
+            ++p.inkRight;
+            ++p.origin;
+        }
     return placed;
 }
 
