@@ -85,6 +85,84 @@ QImage snapshot(QWidget* widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The box drawn as at `ratio` device pixels to the pixel, whatever the
+// screen's: what a scale factor of `ratio` shows.
+QImage renderedAt(QWidget* widget, qreal ratio)
+{
+    QApplication::processEvents();
+    QImage image(QSize(static_cast<int>(std::lround(widget->width() * ratio)),
+                       static_cast<int>(std::lround(widget->height() * ratio))),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    widget->render(&image);
+    return image;
+}
+
+// Every box has a one-pixel edge; inside it lies the text on the base colour.
+// At a fractional scale a box covers the device pixels whose centres it
+// covers, which may be one fewer than the picture of it holds.
+QImage insideTheEdge(const QImage& image)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const auto cover = [ratio](int pixels) {
+        return static_cast<int>(std::ceil(std::round(pixels / ratio) * ratio - 0.5));
+    };
+    QImage inside = image.copy(1, 1, cover(image.width()) - 2, cover(image.height()) - 2);
+    inside.setDevicePixelRatio(ratio);
+    return inside;
+}
+
+// The same image with its edge painted over in `colour`.
+QImage edgePaintedOver(QImage image, QRgb colour)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        image.setPixel(x, 0, colour);
+        image.setPixel(x, image.height() - 1, colour);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        image.setPixel(0, y, colour);
+        image.setPixel(image.width() - 1, y, colour);
+    }
+    return image;
+}
+
+// WCAG 2's relative luminance and contrast ratio.
+double relativeLuminance(QRgb colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The runs of columns that hold ink, left to right: one run a character
+// where the characters stand apart.
+std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& image, QRgb background, QRgb text)
+{
+    const double full = std::abs(luminance(text) - luminance(background));
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = std::abs(luminance(image.pixel(x, y)) - luminance(background)) >= 0.1 * full;
+        if (inked && !inRun)
+            runs.emplace_back(x, x);
+        if (inked)
+            runs.back().second = x;
+        inRun = inked;
+    }
+    return runs;
+}
+
 // The text drawn by QPainter alone, with room all round: nothing of it can be
 // clipped or scrolled away. Same font, colours and device pixel ratio as the
 // widget's.
@@ -101,6 +179,29 @@ QImage unclipped(const QString& text, const QFont& font, QRgb background, QRgb c
     painter.drawText(QPointF(2 * metrics.height(), metrics.height() + metrics.ascent()), text);
     painter.end();
     return image;
+}
+
+// Each character of a box's text shown in the box alone, as `draw` draws
+// it: the sum of their ink, and of their ink's widths with a column between
+// each. Drawn together, the characters must show as much, and as wide.
+struct Alone {
+    double mass = 0;
+    int widths = -1;
+};
+
+template <typename Draw>
+Alone charactersAlone(QLineEdit* box, QRgb background, QRgb colour, Draw draw)
+{
+    const QString text = box->text();
+    Alone alone;
+    for (const QChar c : text) {
+        box->setText(c);
+        const Ink ink = inkOf(insideTheEdge(draw(box)), background, colour);
+        alone.mass += ink.mass;
+        alone.widths += ink.box.width() + 1;
+    }
+    box->setText(text);
+    return alone;
 }
 
 // What the desktop was set up to give as its font, when CTest runs these
@@ -157,12 +258,33 @@ class NoDesktopFontWindowText : public WindowText {};
 // The texts a user types into the 17-pixel agility box, at their widest.
 const char* const AgilityTexts[] = {"12.5", "100", "0.25", "-7.5", "10", "8888", "-100", "+9.5", "1E10", "1e-5"};
 
-TEST_F(WindowText, TheStandInFaceIsTheNarrowOneChosen)
+// Anything wider than the narrow stand-in does not keep four characters
+// apart inside the agility box. Names, markers and headings are words, read
+// in the desktop's face ("Turn" in the narrow face reads "Tum"), and follow
+// it when it changes while the program runs.
+TEST_F(WindowText, AgilitiesKeepTheNarrowFaceAndWordsTakeTheDesktops)
 {
-    // Anything wider does not keep four characters apart inside the agility box.
-    const QFontInfo drawn(box(Box::Agility, 1)->font());
-    EXPECT_EQ(drawn.family(), QStringLiteral("Yanone Kaffeesatz"));
-    EXPECT_EQ(QFontInfo(box(Box::Name, 1)->font()).family(), QStringLiteral("Yanone Kaffeesatz"));
+    const auto family = [this](std::string_view name) { return QFontInfo(find(name)->font()).family(); };
+    const auto expectFaces = [&](const QString& words) {
+        for (const RowIndex row : {RowIndex{1}, RowIndex{10}}) {
+            EXPECT_EQ(family(boxName(Box::Agility, row)), QStringLiteral("Yanone Kaffeesatz"));
+            EXPECT_EQ(family(boxName(Box::Name, row)), words);
+            EXPECT_EQ(family(markerName(row)), words);
+        }
+        for (const Heading h : Headings)
+            EXPECT_EQ(family(headingName(h)), words) << headingName(h);
+    };
+    expectFaces(QFontInfo(QApplication::font()).family());
+    if (!desktopFont().isEmpty())
+        return; // the font change below is the desktop's to make
+    const QFont before = QApplication::font();
+    for (const char* face : {"Cantarell", "DejaVu Sans Mono"}) {
+        SCOPED_TRACE(face);
+        QApplication::setFont(QFont(QString::fromLatin1(face), 9));
+        QApplication::processEvents();
+        expectFaces(QString::fromLatin1(face));
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(WindowText, EveryAgilityTextShowsWholeInsideItsBoxLockedOrNot)
@@ -186,17 +308,15 @@ TEST_F(WindowText, EveryAgilityTextShowsWholeInsideItsBoxLockedOrNot)
             const QPalette::ColorGroup group = drawnGroup(agility);
             const QRgb base = agility->palette().color(group, QPalette::Base).rgb();
             const QRgb colour = agility->palette().color(group, QPalette::Text).rgb();
-            const QImage shown = snapshot(agility);
+            const QImage shown = insideTheEdge(snapshot(agility));
             const Ink ink = inkOf(shown, base, colour);
-            const Ink whole =
-                inkOf(unclipped(text, agility->font(), base, colour, shown.devicePixelRatio()), base, colour);
+            const Alone alone = charactersAlone(agility, base, colour, snapshot);
 
-            // Nothing scrolled away or cut off: all of the text's ink is there.
-            EXPECT_NEAR(ink.mass, whole.mass, 0.03 * whole.mass);
-            EXPECT_GE(ink.box.width(), whole.box.width() - 1);
-            // And none of it touches the box's edges.
-            EXPECT_GE(ink.box.left(), 1);
-            EXPECT_LE(ink.box.right(), shown.width() - 2);
+            // Nothing scrolled away or cut off: all of the text's ink is
+            // there, as wide as the characters with a column between each.
+            EXPECT_NEAR(ink.mass, alone.mass, 0.03 * alone.mass);
+            EXPECT_GE(ink.box.width(), alone.widths);
+            // And a clear row between it and the edge above and below.
             EXPECT_GE(ink.box.top(), 1);
             EXPECT_LE(ink.box.bottom(), shown.height() - 2);
         }
@@ -219,16 +339,209 @@ TEST_F(WindowText, ADecimalPointIsAsDarkAsADigit)
         const QRgb base = palette.color(drawnGroup(agility), QPalette::Base).rgb();
         const QRgb colour = palette.color(drawnGroup(agility), QPalette::Text).rgb();
         type(agility, QString::fromLatin1(c.before));
-        const QImage before = snapshot(agility);
+        const QImage before = insideTheEdge(snapshot(agility));
         type(agility, QString::fromLatin1(c.with));
         // The point is what the second picture has that the first has not.
-        const Ink point = inkOf(snapshot(agility), base, colour, &before);
+        const Ink point = inkOf(insideTheEdge(snapshot(agility)), base, colour, &before);
         const Ink digits = inkOf(before, base, colour);
         ASSERT_FALSE(point.box.isEmpty());
         EXPECT_GE(point.peak, 0.7) << "the darkest pixel of the point, as a share of the text colour";
         EXPECT_GE(point.peak, 0.7 * digits.peak);
         // It sits on the line, below the middle of the digits.
         EXPECT_GT(point.box.top(), digits.box.center().y());
+    }
+}
+
+// Four-character agilities of every kind of character a number holds.
+const char* const ApartTexts[] = {"0.25", "3.2", "12.5", "-7.5", "-0.2", "8888", "1e-3", "+1,5", "1E10", "+9.5"};
+
+// The scales from 1 to 2 in steps of 0.05, which take in 1.2, 1.25 and 1.4.
+std::vector<qreal> everyScale()
+{
+    std::vector<qreal> scales;
+    for (int step = 0; step <= 20; ++step)
+        scales.push_back(1 + step * 0.05);
+    return scales;
+}
+
+// A scaled font's own spacing lets a decimal point or a minus touch the digit
+// beside it: "0.25" reads "025". Each character must stand alone, with at
+// least one column of background on either side, at every scale, typed into
+// and locked.
+TEST_F(WindowText, EveryCharacterOfAnAgilityStandsApartAtEveryScale)
+{
+    const int count = static_cast<int>(std::size(ApartTexts));
+    ASSERT_LE(count, RowCount);
+    const auto fill = [&] {
+        for (int row = 1; row <= count; ++row)
+            box(Box::Agility, row)->setText(QString::fromLatin1(ApartTexts[row - 1]));
+    };
+    fill();
+    for (const bool locked : {false, true}) {
+        if (locked) {
+            // Start Battle reads every row: the comma, no number in this
+            // locale, comes back once the boxes are locked.
+            box(Box::Agility, 8)->setText(QStringLiteral("1.5"));
+            startBattle();
+            fill();
+        }
+        std::vector<qreal> scales = everyScale();
+        scales.push_back(window->devicePixelRatioF()); // the screen's own, drawn there
+        for (const qreal scale : scales) {
+            for (int row = 1; row <= count; ++row) {
+                QLineEdit* agility = box(Box::Agility, row);
+                const QString text = agility->text();
+                SCOPED_TRACE(text.toStdString() + (locked ? ", locked" : ", being typed") + " at scale " +
+                             std::to_string(scale));
+                ASSERT_EQ(agility->isEnabled(), !locked);
+                const QPalette::ColorGroup group = drawnGroup(agility);
+                const QRgb base = agility->palette().color(group, QPalette::Base).rgb();
+                const QRgb colour = agility->palette().color(group, QPalette::Text).rgb();
+                const auto draw = [&](QWidget* widget) {
+                    return scale == window->devicePixelRatioF() ? snapshot(widget) : renderedAt(widget, scale);
+                };
+                const QImage inside = insideTheEdge(draw(agility));
+                const auto runs = inkedColumnRuns(inside, base, colour);
+                EXPECT_EQ(runs.size(), static_cast<std::size_t>(text.size())) << "characters standing apart";
+                // A clear row inside the edge above and below.
+                const Ink ink = inkOf(inside, base, colour);
+                EXPECT_GE(ink.box.top(), 1);
+                EXPECT_LE(ink.box.bottom(), inside.height() - 2);
+                // None cut off at the sides.
+                const Alone alone = charactersAlone(agility, base, colour, draw);
+                EXPECT_NEAR(ink.mass, alone.mass, 0.03 * alone.mass);
+                EXPECT_GE(ink.box.width(), alone.widths);
+            }
+        }
+    }
+}
+
+// The colours of a scheme that a box and the window around it are drawn in.
+struct SchemeColours {
+    QRgb window, windowText, base, text;
+};
+struct Scheme {
+    const char* name;
+    SchemeColours active, inactive;
+};
+
+// The colour schemes qt6ct ships (/usr/share/qt6ct/colors), as their files
+// give them: window, window text, base and text. Only airy's windows look
+// different when inactive.
+const Scheme QtCtSchemes[] = {
+    {"airy",
+     {qRgb(0xff, 0xff, 0xff), qRgb(0x00, 0x00, 0x00), qRgb(0xc8, 0xc8, 0xc8), qRgb(0x00, 0x00, 0x00)},
+     {qRgb(0xc8, 0xc8, 0xc8), qRgb(0x32, 0x32, 0x32), qRgb(0x96, 0x96, 0x96), qRgb(0x32, 0x32, 0x32)}},
+    {"darker",
+     {qRgb(0x22, 0x20, 0x20), qRgb(0xff, 0xff, 0xff), qRgb(0x3d, 0x3d, 0x3d), qRgb(0xff, 0xff, 0xff)},
+     {qRgb(0x22, 0x20, 0x20), qRgb(0xff, 0xff, 0xff), qRgb(0x3d, 0x3d, 0x3d), qRgb(0xff, 0xff, 0xff)}},
+    {"dusk",
+     {qRgb(0x7f, 0x7f, 0x7f), qRgb(0x00, 0x00, 0x00), qRgb(0x7f, 0x7f, 0x7f), qRgb(0x00, 0x00, 0x00)},
+     {qRgb(0x7f, 0x7f, 0x7f), qRgb(0x00, 0x00, 0x00), qRgb(0x7f, 0x7f, 0x7f), qRgb(0x00, 0x00, 0x00)}},
+    {"ia_ora",
+     {qRgb(0xef, 0xf3, 0xf7), qRgb(0x00, 0x00, 0x00), qRgb(0xef, 0xf3, 0xf7), qRgb(0x00, 0x00, 0x00)},
+     {qRgb(0xef, 0xf3, 0xf7), qRgb(0x00, 0x00, 0x00), qRgb(0xef, 0xf3, 0xf7), qRgb(0x00, 0x00, 0x00)}},
+    {"sand",
+     {qRgb(0xff, 0xff, 0xdc), qRgb(0x00, 0x00, 0x00), qRgb(0xff, 0xff, 0xdc), qRgb(0x00, 0x00, 0x00)},
+     {qRgb(0xff, 0xff, 0xdc), qRgb(0x00, 0x00, 0x00), qRgb(0xff, 0xff, 0xdc), qRgb(0x00, 0x00, 0x00)}},
+    {"simple",
+     {qRgb(0xef, 0xeb, 0xe7), qRgb(0x00, 0x00, 0x00), qRgb(0xff, 0xff, 0xff), qRgb(0x00, 0x00, 0x00)},
+     {qRgb(0xef, 0xeb, 0xe7), qRgb(0x00, 0x00, 0x00), qRgb(0xff, 0xff, 0xff), qRgb(0x00, 0x00, 0x00)}},
+    {"waves",
+     {qRgb(0x01, 0x0b, 0x2c), qRgb(0xb0, 0xb0, 0xb0), qRgb(0x01, 0x0b, 0x2c), qRgb(0xb0, 0xb0, 0xb0)},
+     {qRgb(0x01, 0x0b, 0x2c), qRgb(0xb0, 0xb0, 0xb0), qRgb(0x01, 0x0b, 0x2c), qRgb(0xb0, 0xb0, 0xb0)}},
+};
+
+// The palette the program starts with when the desktop sets none.
+QPalette& startingPalette()
+{
+    static QPalette palette;
+    return palette;
+}
+
+QPalette paletteOf(const Scheme& scheme)
+{
+    QPalette palette = startingPalette();
+    const auto set = [&](QPalette::ColorGroup group, const SchemeColours& c) {
+        palette.setColor(group, QPalette::Window, QColor(c.window));
+        palette.setColor(group, QPalette::WindowText, QColor(c.windowText));
+        palette.setColor(group, QPalette::Base, QColor(c.base));
+        palette.setColor(group, QPalette::Text, QColor(c.text));
+    };
+    set(QPalette::Active, scheme.active);
+    set(QPalette::Inactive, scheme.inactive);
+    set(QPalette::Disabled, scheme.active);
+    return palette;
+}
+
+// Where the base colour equals the window's, a frameless box would not show
+// at all. Every box stands out from the window around it by at least 1.3:1
+// all round, and by WCAG's 3:1 for a component's boundary above and below
+// and, where the text leaves the room, at the sides.
+TEST_F(WindowText, EveryBoxStandsOutFromTheWindowInEveryColourScheme)
+{
+    std::vector<std::pair<std::string, QPalette>> palettes{{"the starting palette", startingPalette()}};
+    for (const Scheme& scheme : QtCtSchemes)
+        palettes.emplace_back(scheme.name, paletteOf(scheme));
+
+    // Row 1 must hold a number for the battle to start; name 1 stays empty.
+    box(Box::Agility, 1)->setText(QStringLiteral("8888"));
+    box(Box::Name, 2)->setText(QStringLiteral("Gwendolyn of the Long Road"));
+    const qreal ratio = window->devicePixelRatioF();
+    // How wide the agility box's widest four characters ink, as drawn here.
+    int widestText = 0;
+    for (const char c : std::string_view("0123456789.,+-eE")) {
+        QLineEdit* agility = box(Box::Agility, 3);
+        agility->setText(QString(4, QLatin1Char(c)));
+        const QPalette::ColorGroup group = drawnGroup(agility);
+        const Ink ink = inkOf(insideTheEdge(snapshot(agility)), agility->palette().color(group, QPalette::Base).rgb(),
+                              agility->palette().color(group, QPalette::Text).rgb());
+        widestText = std::max(widestText, ink.box.width());
+    }
+    box(Box::Agility, 3)->setText(QStringLiteral("0"));
+
+    for (const bool locked : {false, true}) {
+        if (locked)
+            startBattle();
+        for (const auto& [name, palette] : palettes) {
+            SCOPED_TRACE(name + (locked ? ", locked" : ", open"));
+            QApplication::setPalette(palette);
+            QApplication::processEvents();
+            const QRgb around = palette.color(drawnGroup(window.get()), QPalette::Window).rgb();
+            // The window drawn beside the name box is the colour the scheme gives.
+            const QImage whole = snapshot(window.get());
+            const QPoint beside = box(Box::Name, 1)->geometry().topLeft() - QPoint(3, -3);
+            ASSERT_EQ(whole.pixel(beside * ratio), around);
+
+            for (const auto& [kind, row] : {std::pair{Box::Name, 1}, std::pair{Box::Name, 2},
+                                            std::pair{Box::Agility, 1}, std::pair{Box::Agility, 3}}) {
+                SCOPED_TRACE(boxName(kind, RowIndex{row}));
+                // The box in the window as drawn there, at its place: at a
+                // fractional scale it covers the device pixels whose centres
+                // it covers.
+                const QRect at = box(kind, row)->geometry();
+                const auto cover = [ratio](int from) { return static_cast<int>(std::ceil(from * ratio - 0.5)); };
+                const QImage shown = whole.copy(QRect(QPoint(cover(at.left()), cover(at.top())),
+                                                      QPoint(cover(at.right() + 1) - 1, cover(at.bottom() + 1) - 1)));
+                const int right = shown.width() - 1, bottom = shown.height() - 1;
+                double weakest = 99, weakestAbove = 99, weakestSides = 99;
+                for (int x = 0; x <= right; ++x) {
+                    weakestAbove = std::min(
+                        {weakestAbove, contrast(shown.pixel(x, 0), around), contrast(shown.pixel(x, bottom), around)});
+                }
+                for (int y = 0; y <= bottom; ++y)
+                    weakestSides = std::min(
+                        {weakestSides, contrast(shown.pixel(0, y), around), contrast(shown.pixel(right, y), around)});
+                weakest = std::min(weakestAbove, weakestSides);
+                EXPECT_GE(weakest, 1.3);
+                EXPECT_GE(weakestAbove, 3.0);
+                // Fainter sides only where four characters with a pixel
+                // between them leave no clear column inside a full edge.
+                if (kind == Box::Name || widestText + 4 <= shown.width()) {
+                    EXPECT_GE(weakestSides, 3.0) << "the widest text inks " << widestText << " of " << shown.width();
+                }
+            }
+        }
     }
 }
 
@@ -280,7 +593,7 @@ TEST_F(WindowText, ALockedLongNameShowsItsStart)
         const QPalette::ColorGroup group = drawnGroup(name);
         const QRgb base = name->palette().color(group, QPalette::Base).rgb();
         const QRgb colour = name->palette().color(group, QPalette::Text).rgb();
-        const QImage shown = snapshot(name);
+        const QImage shown = edgePaintedOver(snapshot(name), base);
         const QFontMetricsF metrics(name->font());
         const QImage whole = unclipped(name->text(), name->font(), base, colour, shown.devicePixelRatio());
         // The reference draws the text from 2 line heights in.
@@ -344,8 +657,8 @@ TEST_F(WindowText, TheLockedTextColourFollowsALiveThemeSwitch)
         // On screen. The agility's digits are drawn without antialiasing:
         // whole pixels in exactly the locked colour.
         const QImage digits = snapshot(box(Box::Agility, 1));
-        // A frameless box stands out from the window by its background alone.
-        EXPECT_EQ(digits.pixel(0, 0), theme.base);
+        // Inside its edge, the box is of the base colour.
+        EXPECT_EQ(digits.pixel(1, 1), theme.base);
         int exact = 0;
         for (int y = 0; y < digits.height(); ++y)
             for (int x = 0; x < digits.width(); ++x)
@@ -354,7 +667,7 @@ TEST_F(WindowText, TheLockedTextColourFollowsALiveThemeSwitch)
         // The name is antialiased: its darkest ink matches the same name
         // drawn by QPainter alone in the locked colour.
         QLineEdit* name = box(Box::Name, 1);
-        const QImage shown = snapshot(name);
+        const QImage shown = insideTheEdge(snapshot(name));
         const Ink ink = inkOf(shown, theme.base, theme.locked);
         const Ink wanted =
             inkOf(unclipped(name->text(), name->font(), theme.base, theme.locked, shown.devicePixelRatio()), theme.base,
@@ -458,6 +771,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
+    startingPalette() = QApplication::palette();
     testing::InitGoogleTest(&argc, argv);
     return runSelectedTests();
 }

@@ -7,6 +7,7 @@
 #include "text_box.h"
 #include "x11_frame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
@@ -28,7 +29,8 @@ constexpr int ClientWidthTwips = 2175;
 constexpr int ClientHeightTwips = 3735;
 constexpr int TwipsPerInch = 1440;
 
-// The design's font, and what stands in for it where it is not installed.
+// The design's font, and what stands in for it where it is not installed,
+// for the agility boxes.
 // "Small Fonts" is a narrow bitmap face. Yanone Kaffeesatz, a small package
 // that claims none of the desktop's generic families, is as narrow: its
 // digits are three pixels wide at the design's size, so four characters
@@ -133,6 +135,20 @@ QFont designFont(qreal pointSize)
     return font;
 }
 
+// Names, markers and headings are read as words, in the desktop's own face
+// at the design's sizes: the narrow stand-in's "rn" runs together, and
+// "Turn" reads "Tum".
+QFont readingFont(qreal pointSize)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(pointSize);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
 char localeDecimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
@@ -199,47 +215,22 @@ void BattleWindow::buildControls()
         buttons_[slot(b)] = pushButton;
     }
 
-    const QFont boxFont = designFont(BoxPointSize);
-    const QFont headingFont = designFont(HeadingPointSize);
-    // Agilities must be read exactly. Drawn without antialiasing, like the
-    // bitmap face the stand-in replaces, each digit and the decimal point
-    // are whole pixels: antialiased at 8 pixels, a point spread over two
-    // columns fades to a grey smudge beside the digits.
-    QFont agilityFont = boxFont;
-    agilityFont.setStyleStrategy(QFont::NoAntialias);
-    agilityFont.setHintingPreference(QFont::PreferFullHinting);
-    // Its digits fill their advance: a pixel between characters keeps them apart.
-    agilityFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    const auto makeLabel = [this](const QString& caption, const QFont& font, const std::string_view name) {
+    const auto makeLabel = [this](const QString& caption, const std::string_view name) {
         auto* label = new QLabel(caption, this);
         label->setObjectName(toQString(name));
-        label->setFont(font);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFocusPolicy(Qt::NoFocus);
         return label;
     };
     for (const Heading h : Headings)
-        headings_[slot(h)] = makeLabel(toQString(headingCaption(h)), headingFont, headingName(h));
+        headings_[slot(h)] = makeLabel(toQString(headingCaption(h)), headingName(h));
 
     for (const RowIndex row : RowIndex::all()) {
         for (const Box b : Boxes) {
-            auto* lineEdit = new TextBox(this);
+            auto* lineEdit = new TextBox(this, b == Box::Agility ? TextBox::Characters::Apart
+                                                                 : TextBox::Characters::AsTheFontSpacesThem);
             lineEdit->setText(toQString(openingText(b)));
             lineEdit->setObjectName(QString::fromStdString(boxName(b, row)));
-            lineEdit->setFont(boxFont);
-            // A frame would take two of the agility box's 17 pixels on each
-            // side: the boxes are plain fields of the base colour.
-            lineEdit->setFrame(false);
-            if (b == Box::Agility) {
-                lineEdit->setFont(agilityFont);
-                // Qt keeps 2 pixels clear on either side of the text and 1
-                // more on the right for the cursor. Here the text starts 1
-                // pixel in and the cursor room lies past the box's edge, so
-                // four characters show whole.
-                lineEdit->setTextMargins(-1, 0, -3, 0);
-            } else {
-                lineEdit->setTextMargins(1, 0, 1, 0);
-            }
             // A new box reports its caret as moved the first time it gets the
             // focus, just before the focus itself; Orca then takes the focus
             // for old news and says nothing. With the caret placed now, the
@@ -247,10 +238,31 @@ void BattleWindow::buildControls()
             lineEdit->setCursorPosition(0);
             (b == Box::Name ? nameBoxes_ : agilityBoxes_)[row.slot()] = lineEdit;
         }
-        markers_[row.slot()] = makeLabel(toQString(OpeningMarkerCaption), boxFont, markerName(row));
+        markers_[row.slot()] = makeLabel(toQString(OpeningMarkerCaption), markerName(row));
     }
 
+    setTableFonts();
+
     notice_ = new ScreenReaderNotice(this);
+}
+
+void BattleWindow::setTableFonts()
+{
+    for (QLabel* heading : headings_)
+        heading->setFont(readingFont(HeadingPointSize));
+    for (QLabel* marker : markers_)
+        marker->setFont(readingFont(BoxPointSize));
+    for (QLineEdit* name : nameBoxes_)
+        name->setFont(readingFont(BoxPointSize));
+    // Agilities must be read exactly. Drawn without antialiasing, like the
+    // bitmap face the stand-in replaces, each digit and the decimal point
+    // are whole pixels: antialiased at 8 pixels, a point spread over two
+    // columns fades to a grey smudge beside the digits.
+    QFont agilityFont = designFont(BoxPointSize);
+    agilityFont.setStyleStrategy(QFont::NoAntialias);
+    agilityFont.setHintingPreference(QFont::PreferFullHinting);
+    for (QLineEdit* agility : agilityBoxes_)
+        agility->setFont(agilityFont);
 }
 
 // Every control in its place, named for screen readers, and the focus order
@@ -296,10 +308,14 @@ void BattleWindow::fitCaptions()
 bool BattleWindow::event(QEvent* event)
 {
     // The desktop's font, and the style that measures the buttons, may change
-    // while the program runs; the captions are fitted again.
+    // while the program runs; the captions are fitted again, and the table's
+    // words follow the desktop's face.
     switch (event->type()) {
-    case QEvent::FontChange:
     case QEvent::ApplicationFontChange:
+        if (headings_.front())
+            setTableFonts();
+        [[fallthrough]];
+    case QEvent::FontChange:
     case QEvent::StyleChange:
         if (buttons_.front())
             fitCaptions();

@@ -47,6 +47,7 @@ private:
     void buildControls();
     void layOutControls();
     void fitCaptions();
+    void setTableFonts();
 
     // The commands, each followed by what a screen reader says it did.
     void startBattle();

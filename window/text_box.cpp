@@ -1,7 +1,18 @@
 #include "text_box.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace tavrin {
 namespace {
@@ -17,10 +28,74 @@ QColor lockedTextColour(const QPalette& palette)
     return {mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue())};
 }
 
+// Relative luminance and contrast ratio as WCAG 2 defines them.
+double relativeLuminance(const QColor& colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The first colour on the way from `from` to `to` that reaches `wanted`
+// contrast against `from`, if any does.
+std::optional<QColor> towards(const QColor& from, const QColor& to, double wanted)
+{
+    constexpr int Steps = 64;
+    for (int step = 1; step <= Steps; ++step) {
+        const auto mix = [step](int a, int b) { return (a * (Steps - step) + b * step + Steps / 2) / Steps; };
+        const QColor colour(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+        if (contrast(colour, from) >= wanted)
+            return colour;
+    }
+    return std::nullopt;
+}
+
+// WCAG's contrast for the boundary of a control, and a fainter line for
+// where the edge has to lie right against the text.
+constexpr double EdgeContrast = 3.0;
+constexpr double FaintEdgeContrast = 1.45;
+
+// An edge `wanted` times as bright or as dark as the window: the window
+// colour taken towards the text colour, else towards black or white,
+// whichever is the further from it (one of the two always reaches 4.5:1).
+QColor edgeColour(const QPalette& palette, QPalette::ColorGroup group, double wanted)
+{
+    const QColor window = palette.color(group, QPalette::Window);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        if (const std::optional<QColor> colour = towards(window, palette.color(group, role), wanted))
+            return *colour;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    const QColor far = contrast(window, black) >= contrast(window, white) ? black : white;
+    return towards(window, far, wanted).value_or(far);
+}
+
+// The agility box's characters, and the four-character texts they make.
+constexpr auto AgilityCharacters = "0123456789.,+-eE";
+constexpr int AgilityLength = 4;
+
 } // namespace
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+TextBox::TextBox(QWidget* parent, Characters characters) : QLineEdit(parent), characters_(characters)
 {
+    // The box is a plain field of the base colour inside its edge: a style's
+    // frame would take two pixels a side of the 13-pixel-high boxes.
+    setFrame(false);
+    // Names keep a clear pixel column between their text and the edge.
+    if (characters_ == Characters::AsTheFontSpacesThem)
+        setTextMargins(2, 0, 2, 0);
+    else {
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
+        connect(this, &QLineEdit::selectionChanged, this, [this] { update(); });
+    }
     followPalette();
 }
 
@@ -29,6 +104,7 @@ void TextBox::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     switch (event->type()) {
     case QEvent::PaletteChange: followPalette(); break;
+    case QEvent::FontChange: inks_.clear(); break;
     case QEvent::EnabledChange:
         // Typing leaves the cursor, and so the view, at the end of a long
         // name; locked, the box shows where the name begins.
@@ -42,8 +118,7 @@ void TextBox::changeEvent(QEvent* event)
 void TextBox::followPalette()
 {
     const QColor text = lockedTextColour(palette());
-    // Without a frame, a locked box is told from the window only by its
-    // background: it keeps the base colour rather than the window's.
+    // A locked box keeps the base colour rather than the window's.
     const QColor base = palette().color(QPalette::Active, QPalette::Base);
     if (palette().color(QPalette::Disabled, QPalette::Text) == text &&
         palette().color(QPalette::Disabled, QPalette::Base) == base)
@@ -55,6 +130,311 @@ void TextBox::followPalette()
     locked.setColor(QPalette::Disabled, QPalette::Text, text);
     locked.setColor(QPalette::Disabled, QPalette::Base, base);
     setPalette(locked);
+}
+
+TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font, qreal ratio)
+{
+    const QString key = QStringLiteral("%1|%2|%3").arg(font.key()).arg(ratio).arg(grapheme);
+    if (const auto known = inks_.constFind(key); known != inks_.constEnd())
+        return *known;
+    if (inks_.size() > 1000)
+        inks_.clear();
+    // Drawn as the box draws it, at a whole device pixel, with room all round.
+    const QFontMetricsF metrics(font, this);
+    const int origin = static_cast<int>(std::ceil(2 * metrics.height() * ratio));
+    const int baseline = static_cast<int>(std::ceil((2 * metrics.height() + metrics.ascent()) * ratio));
+    const QSize size(origin * 2 + static_cast<int>(std::ceil(metrics.horizontalAdvance(grapheme) * ratio)),
+                     static_cast<int>(std::ceil(5 * metrics.height() * ratio)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF((origin + 0.25) / ratio, (baseline + 0.25) / ratio), grapheme);
+    }
+    Ink ink;
+    int left = size.width(), right = -1;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (right < 0) {
+        // A space inks nothing and holds its advance.
+        ink.left = 0;
+        ink.right = std::max(1, static_cast<int>(std::lround(metrics.horizontalAdvance(grapheme) * ratio))) - 1;
+    } else {
+        ink.left = left - origin;
+        ink.right = right - origin;
+    }
+    inks_.insert(key, ink);
+    return ink;
+}
+
+TextBox::Frame TextBox::frame(const QTransform& device)
+{
+    // At a fractional scale the box starts part of the way into a device
+    // pixel; it covers the pixels whose centres it covers, and the frame is
+    // laid out on exactly those.
+    const qreal ratio = device.m11();
+    const auto first = [](qreal at) { return static_cast<int>(std::ceil(at - 0.5)); };
+    const int left = first(device.dx()), top = first(device.dy());
+    Frame f{ratio,
+            first(device.dx() + width() * ratio) - left,
+            first(device.dy() + height() * ratio) - top,
+            left - device.dx(),
+            top - device.dy(),
+            true,
+            2,
+            0,
+            1,
+            font()};
+    f.textRight = f.width - 3;
+    if (characters_ == Characters::AsTheFontSpacesThem)
+        return f;
+    // The widest character the box is made for, four times over, with a
+    // gap between each and a clear column inside a full edge on both sides;
+    // where that does not fit, the sides are faint lines the text may touch.
+    // Where even that does not fit (a scale that makes the digits a pixel
+    // wider and the box not four pixels wider), the characters are drawn a
+    // device pixel or two smaller. A larger gap only where that still fits.
+    f.font = font();
+    const qreal designSize = QFontInfo(f.font).pixelSize() * ratio;
+    int widest = 0;
+    const auto fits = [&](int gap, int inside) {
+        return AgilityLength * widest + (AgilityLength - 1) * gap + 2 * inside <= f.width;
+    };
+    for (int smaller = 0; smaller < 4; ++smaller) {
+        if (smaller > 0)
+            f.font.setPointSizeF(font().pointSizeF() * (std::floor(designSize) - smaller) / designSize);
+        widest = 0;
+        for (const char* c = AgilityCharacters; *c != 0; ++c) {
+            const Ink ink = inkOf(QString(QLatin1Char(*c)), f.font, f.ratio);
+            widest = std::max(widest, ink.right - ink.left + 1);
+        }
+        if (fits(1, 1))
+            break;
+    }
+    f.sideEdges = fits(1, 2);
+    const int inside = f.sideEdges ? 2 : 1;
+    f.textLeft = inside;
+    f.textRight = f.width - 1 - inside;
+    const int wideGap = std::max(1, static_cast<int>(std::lround(f.ratio)));
+    f.gap = fits(wideGap, inside) ? wideGap : 1;
+    return f;
+}
+
+std::vector<TextBox::Placed> TextBox::layOut(const Frame& frame)
+{
+    std::vector<Placed> placed;
+    const QString content = text();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content);
+    qsizetype begin = 0;
+    int column = frame.textLeft;
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
+        const Ink ink = inkOf(content.mid(begin, end - begin), frame.font, frame.ratio);
+        placed.push_back({begin, end, column, column + ink.right - ink.left, column - ink.left});
+        column += ink.right - ink.left + 1 + frame.gap;
+        begin = end;
+    }
+    // Against a faint side, a text that leaves the room keeps a clear column
+    // there too.
+    if (!frame.sideEdges && !placed.empty() && placed.back().inkRight <= frame.width - 4)
+        for (Placed& p : placed) {
+            ++p.inkLeft;
+            ++p.inkRight;
+            ++p.origin;
+        }
+    return placed;
+}
+
+int TextBox::cursorColumn(const std::vector<Placed>& placed, qsizetype position, const Frame& frame) const
+{
+    // In the background column before the character at `position`.
+    for (const Placed& p : placed)
+        if (p.begin >= position)
+            return p.inkLeft - 1;
+    return placed.empty() ? frame.textLeft - 1 : placed.back().inkRight + 1;
+}
+
+int TextBox::positionAt(int deviceX)
+{
+    const std::vector<Placed> placed = layOut(frame(QTransform::fromScale(devicePixelRatioF(), devicePixelRatioF())));
+    qsizetype best = 0;
+    int distance = -1;
+    const auto consider = [&](qsizetype position, int column) {
+        const int d = std::abs(column - deviceX);
+        if (distance < 0 || d < distance) {
+            distance = d;
+            best = position;
+        }
+    };
+    consider(0, placed.empty() ? 0 : placed.front().inkLeft - 1 - scroll_);
+    for (const Placed& p : placed)
+        consider(p.end, p.inkRight + 1 - scroll_);
+    return static_cast<int>(best);
+}
+
+void TextBox::paintEvent(QPaintEvent* event)
+{
+    if (characters_ == Characters::AsTheFontSpacesThem) {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        paintEdge(painter, frame(painter.deviceTransform()));
+        return;
+    }
+    QPainter painter(this);
+    // The ratio of what is painted on: the screen's, or that of an image
+    // the box is rendered into.
+    const Frame f = frame(painter.deviceTransform());
+    paintApart(painter, f);
+    paintEdge(painter, f);
+}
+
+void TextBox::paintApart(QPainter& painter, const Frame& f)
+{
+    const QPalette::ColorGroup group =
+        !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    const qreal ratio = f.ratio;
+    const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
+        return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
+    };
+    painter.fillRect(deviceRect(0, 0, f.width, f.height), palette().brush(group, QPalette::Base));
+
+    const std::vector<Placed> placed = layOut(f);
+    const bool editing = isEnabled() && hasFocus();
+    const int cursor = cursorColumn(placed, cursorPosition(), f);
+    // Locked or left, the box shows the start; being typed into, it keeps
+    // the cursor in view, and no more of the right than the text needs.
+    if (!editing || placed.empty() || placed.back().inkRight <= f.textRight) {
+        scroll_ = 0;
+    } else {
+        scroll_ = std::clamp(scroll_, cursor - f.textRight - 1, cursor - f.textLeft + 1);
+        scroll_ = std::clamp(scroll_, 0, std::max(0, placed.back().inkRight - f.textRight));
+    }
+
+    const QFontMetricsF metrics(f.font, this);
+    // The digits' ink stands in the middle of the box's height.
+    const QRect digits = QFontMetrics(f.font, this).tightBoundingRect(QStringLiteral("0"));
+    const double middle = (digits.top() + digits.bottom() + 1) / 2.0 * ratio;
+    const int baseline = static_cast<int>(std::lround(f.height / 2.0 - middle));
+
+    painter.save();
+    painter.setClipRect(deviceRect(1, 1, f.width - 2, f.height - 2));
+    painter.setFont(f.font);
+    const int selectionBegin = selectionStart();
+    const qsizetype selectionEnd = selectionBegin < 0 ? -1 : selectionBegin + selectedText().size();
+    if (selectionBegin >= 0) {
+        const int from = cursorColumn(placed, selectionBegin, f) - scroll_;
+        const int to = cursorColumn(placed, selectionEnd, f) - scroll_;
+        painter.fillRect(deviceRect(from, 1, to - from + 1, f.height - 2), palette().brush(group, QPalette::Highlight));
+    }
+    for (const Placed& p : placed) {
+        const bool selected = p.begin >= selectionBegin && p.end <= selectionEnd;
+        painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(QPointF((p.origin - scroll_ + 0.25 + f.shiftX) / ratio, (baseline + 0.25 + f.shiftY) / ratio),
+                         text().mid(p.begin, p.end - p.begin));
+    }
+    if (editing && cursorShown_ && selectionBegin < 0) {
+        const int cursorWidth = std::max(1, static_cast<int>(std::floor(ratio)));
+        const int top = static_cast<int>(std::lround(baseline - metrics.ascent() * ratio));
+        const int bottom = static_cast<int>(std::lround(baseline + metrics.descent() * ratio));
+        painter.fillRect(deviceRect(cursor - scroll_, std::max(1, top), cursorWidth,
+                                    std::min(f.height - 1, bottom) - std::max(1, top)),
+                         palette().brush(group, QPalette::Text));
+    }
+    painter.restore();
+}
+
+void TextBox::paintEdge(QPainter& painter, const Frame& f) const
+{
+    // The window around the box is drawn in its own colours, whether or not
+    // the box is locked.
+    const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const QColor edge = edgeColour(palette(), group, EdgeContrast);
+    const QColor sides = f.sideEdges ? edge : edgeColour(palette(), group, FaintEdgeContrast);
+    const qreal ratio = f.ratio;
+    const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
+        return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
+    };
+    painter.fillRect(deviceRect(0, 0, f.width, 1), edge);
+    painter.fillRect(deviceRect(0, f.height - 1, f.width, 1), edge);
+    painter.fillRect(deviceRect(0, 1, 1, f.height - 2), sides);
+    painter.fillRect(deviceRect(f.width - 1, 1, 1, f.height - 2), sides);
+}
+
+void TextBox::restartBlink()
+{
+    cursorShown_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (flash >= 2 && hasFocus())
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
+    update();
+}
+
+void TextBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (characters_ == Characters::Apart)
+        restartBlink();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (characters_ == Characters::Apart) {
+        blink_.stop();
+        update();
+    }
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    if (characters_ == Characters::Apart)
+        restartBlink();
+}
+
+// The mouse places the cursor between the characters as they are drawn.
+void TextBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (characters_ != Characters::Apart || event->button() != Qt::LeftButton)
+        return;
+    const int position = positionAt(static_cast<int>(std::lround(event->position().x() * devicePixelRatioF())));
+    if (event->modifiers() & Qt::ShiftModifier) {
+        setSelection(anchor_, position - anchor_);
+    } else {
+        anchor_ = position;
+        setCursorPosition(position);
+    }
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseMoveEvent(event);
+    if (characters_ != Characters::Apart || !(event->buttons() & Qt::LeftButton))
+        return;
+    const int position = positionAt(static_cast<int>(std::lround(event->position().x() * devicePixelRatioF())));
+    setSelection(anchor_, position - anchor_);
+}
+
+void TextBox::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == blink_.timerId()) {
+        cursorShown_ = !cursorShown_;
+        update();
+        return;
+    }
+    QLineEdit::timerEvent(event);
 }
 
 } // namespace tavrin

@@ -1,22 +1,80 @@
 #pragma once
 
+#include <QBasicTimer>
+#include <QHash>
 #include <QLineEdit>
+
+#include <vector>
 
 namespace tavrin {
 
-// A one-line box of the battle table. Locked, it shows the start of what it
-// holds, on its usual background, in a text colour worked out from the
-// palette it has now: a theme switched while the program runs keeps locked
-// names readable.
+// A one-line box of the battle table, drawn with a one-pixel edge in a colour
+// worked out from the palette, so that it stands out from the window in
+// every colour scheme, also where the base colour equals the window's.
+// Locked, it shows the start of what it holds, on its usual background, in a
+// text colour worked out from the palette it has now: a theme switched while
+// the program runs keeps locked names readable.
+//
+// A box of separate characters (the agility box) places every character by
+// the pixels it inks, snapped to device pixels, with at least one pixel of
+// background between neighbours at any scale: a font's own advances, scaled
+// by a fractional factor, let a decimal point or a minus touch its digit.
 class TextBox final : public QLineEdit {
 public:
-    explicit TextBox(QWidget* parent);
+    enum class Characters { AsTheFontSpacesThem, Apart };
+
+    TextBox(QWidget* parent, Characters characters);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // What one character (a grapheme) inks when drawn with its origin at
+    // device column 0: its first and last inked columns, in device pixels.
+    struct Ink {
+        int left = 0, right = -1;
+    };
+    // A character as laid out in the box, in device pixels from the box's
+    // left edge before scrolling.
+    struct Placed {
+        qsizetype begin, end; // its range in text()
+        int inkLeft, inkRight;
+        int origin;
+    };
+    // The device pixels of the box and what its edge leaves for the text.
+    struct Frame {
+        qreal ratio;
+        int width, height;
+        qreal shiftX, shiftY;    // from the painter's origin to the first pixel
+        bool sideEdges;          // drawn in full; else the sides are a faint line
+        int textLeft, textRight; // the columns characters may ink
+        int gap;                 // background columns between characters
+        QFont font;              // what the characters are drawn in
+    };
+
     void followPalette();
+    void paintEdge(class QPainter& painter, const Frame& frame) const;
+    void paintApart(class QPainter& painter, const Frame& frame);
+    [[nodiscard]] Frame frame(const QTransform& device);
+    [[nodiscard]] Ink inkOf(const QString& grapheme, const QFont& font, qreal ratio);
+    [[nodiscard]] std::vector<Placed> layOut(const Frame& frame);
+    [[nodiscard]] int cursorColumn(const std::vector<Placed>& placed, qsizetype position, const Frame& frame) const;
+    [[nodiscard]] int positionAt(int deviceX);
+    void restartBlink();
+
+    Characters characters_;
+    QHash<QString, Ink> inks_;
+    int scroll_ = 0; // device columns scrolled off to the left
+    int anchor_ = 0; // where a selection made with the mouse began
+    bool cursorShown_ = true;
+    QBasicTimer blink_;
 };
 
 } // namespace tavrin
