@@ -1,25 +1,34 @@
 #!/bin/sh
-# Builds the Debian package from the build, checks that its dependencies were
-# read off the shared libraries, and opens the window from the packaged
-# program. Runs on an X server (tools/with-x-server).
-#   package_test.sh BUILD_DIR
+# Checks the package's relationships, read off what debhelper made of
+# debian/control: the shared libraries the program links, the face the boxes
+# are drawn in, Qt's SVG icon engine in the package of this release that holds
+# it, the Wayland platform only recommended. Then opens the window from the
+# packaged program. Runs on an X server (tools/with-x-server).
+#   package_test.sh PACKAGE_DIR   (made by package_build.sh)
 set -u
-build=$1
+dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/test-lib.sh
 . "$(dirname "$0")/../tools/test-lib.sh"
 
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/tavrin_*.deb)
+deb=$(ls "$dir"/tavrin_*.deb) || exit 1
+check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
+
+# Where Qt's SVG icon engine is packaged: in the library's own package up to
+# Debian 12, in a package of Qt's SVG plugins from Debian 13 on.
+case "$(sed -n 's/^VERSION_ID="*\([0-9]*\).*/\1/p' /etc/os-release)" in
+    12) icon_engine=libqt6svg6 ;;
+    *) icon_engine=qt6-svg-plugins ;;
+esac
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz libqt6svg6; do
-    case "$depends" in *"$library "*|*"$library,"*|*"$library") pass ;; *) fail "Depends lacks $library: $depends" ;; esac
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz "$icon_engine"; do
+    # libqt6core6 is libqt6core6t64 from Debian 13 on.
+    case ", $depends," in *", $package "* | *", $package,"* | *", ${package}t64 "*) pass ;; *) fail "Depends lacks $package: $depends" ;; esac
 done
 # The Wayland platform is for a desktop without XWayland only.
 check "qt6-wayland recommended, not required" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
 case "$depends" in *qt6-wayland*) fail "Depends names qt6-wayland: $depends" ;; *) pass ;; esac
-check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
 
 dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/games/tavrin" &
