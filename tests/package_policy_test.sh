@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks the Debian package the way a Debian packager would: lintian
-# --pedantic reports nothing on the upload (both packages and the build
-# information); the program is hardened (hardening-check on the binary,
+# --pedantic reports nothing on the source package nor on the upload (both
+# packages and the build information); the program is hardened (hardening-check on the binary,
 # blhc on every compile and link line of the build log) and has no RPATH or
 # RUNPATH; its debugging symbols are in the -dbgsym package; it carries a
 # machine-readable copyright file, the release record as its changelog and a
@@ -18,6 +18,7 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls "$dir"/tavrin_*.deb) || exit 1
 dbgsym=$(ls "$dir"/tavrin-dbgsym_*.deb) || exit 1
 changes=$(ls "$dir"/tavrin_*.changes) || exit 1
+dsc=$(ls "$dir"/tavrin_*.dsc) || exit 1
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/games/tavrin
@@ -28,7 +29,7 @@ date=$(date -u -d "@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestam
 
 # --- lintian ---------------------------------------------------------------
 # As root lintian says it should not be; no tag of any level may show.
-lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$changes" >"$work/lintian.log" 2>&1
+lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$dsc" "$changes" >"$work/lintian.log" 2>&1
 tags=$(grep -v '^running with root privileges' "$work/lintian.log")
 if [ -z "$tags" ]; then pass; else fail "lintian --pedantic:"; echo "$tags"; fi
 
