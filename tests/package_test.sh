@@ -1,9 +1,9 @@
 #!/bin/sh
 # Checks the package's relationships, read off what debhelper made of
 # debian/control: the shared libraries the program links, the face the boxes
-# are drawn in, Qt's SVG icon engine in the package of this release that holds
-# it, the Wayland platform only recommended. Then opens the window from the
-# packaged program. Runs on an X server (tools/with-x-server).
+# are drawn in, Qt's SVG icon engine in whichever package holds it on each
+# release, the Wayland platform only recommended. Then opens the window from
+# the packaged program. Runs on an X server (tools/with-x-server).
 #   package_test.sh PACKAGE_DIR   (made by package_build.sh)
 set -u
 dir=$1
@@ -15,17 +15,40 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls "$dir"/tavrin_*.deb) || exit 1
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
 
-# Where Qt's SVG icon engine is packaged: in the library's own package up to
-# Debian 12, in a package of Qt's SVG plugins from Debian 13 on.
-case "$(sed -n 's/^VERSION_ID="*\([0-9]*\).*/\1/p' /etc/os-release)" in
-    12) icon_engine=libqt6svg6 ;;
-    *) icon_engine=qt6-svg-plugins ;;
-esac
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz "$icon_engine"; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz; do
     # libqt6core6 is libqt6core6t64 from Debian 13 on.
     case ", $depends," in *", $package "* | *", $package,"* | *", ${package}t64 "*) pass ;; *) fail "Depends lacks $package: $depends" ;; esac
 done
+
+# The SVG icon engine: whether the part of Depends that names it holds, by
+# dpkg's own reckoning, where the given packages (NAME=VERSION) are installed.
+icon_engine_holds() {
+    perl -MDpkg::Deps -e '
+        my $depends = deps_parse(shift);
+        my $facts = Dpkg::Deps::KnownFacts->new();
+        for (@ARGV) { my ($name, $version) = split /=/; $facts->add_installed_package($name, $version, "amd64", "same"); }
+        for my $clause ($depends->get_deps()) {
+            exit($clause->get_evaluation($facts) ? 0 : 1) if "$clause" =~ /svg/;
+        }
+        exit 2;' "$depends" "$@"
+}
+# (holds? | installed) The engine is in libqt6svg6 on Debian 12 (6.4.2), in
+# qt6-svg-plugins on Debian 13 (6.8.2), whose libqt6svg6 lacks it.
+while IFS='|' read -r holds installed; do
+    # shellcheck disable=SC2086 # one word a package
+    icon_engine_holds $installed
+    case "$holds:$?" in yes:0 | no:1) pass ;; *) fail "icon engine dependency with \"$installed\": not $holds: $depends" ;; esac
+done <<'CASES'
+yes|libqt6svg6=6.4.2-2
+no|libqt6svg6=6.8.2-3
+yes|libqt6svg6=6.8.2-3 qt6-svg-plugins=6.8.2-3
+no|
+CASES
+# And here: the package holding the engine, at its installed version.
+engine=$(dpkg-query -S "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/iconengines/libqsvgicon.so" | cut -d: -f1)
+check "the icon engine's package here ($engine) meets Depends" icon_engine_holds "$engine=$(dpkg-query -W -f='${Version}' "$engine")"
+
 # The Wayland platform is for a desktop without XWayland only.
 check "qt6-wayland recommended, not required" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
 case "$depends" in *qt6-wayland*) fail "Depends names qt6-wayland: $depends" ;; *) pass ;; esac
