@@ -40,11 +40,16 @@ check "program in /usr/games" test -x "$program"
 check "nothing in /usr/bin" test ! -e "$root/usr/bin"
 
 # --- hardening --------------------------------------------------------------
-# Debian 12's C library start files carry no CET note, so no program built
-# on it shows control-flow protection. Fortification shows in a binary only
-# where a call's buffer size is known at compile time; blhc below confirms
-# that every source was compiled with it.
-check "hardening-check" hardening-check --nocfprotection --nofortify "$program"
+# The linker marks a program as protected against control-flow attacks only
+# when every object it links is: on Debian 12 the C library's start files are
+# not, and on 13 the program shows no such mark either. Branch protection is
+# arm64's, which hardening-check from Debian 13 on also asks of amd64 programs.
+# Fortification shows in a binary only where a call's buffer size is known at
+# compile time; blhc below confirms that every source was compiled with it.
+ignored="--nocfprotection --nofortify"
+if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then ignored="$ignored --nobranchprotection"; fi
+# shellcheck disable=SC2086 # one word an option
+check "hardening-check" hardening-check $ignored "$program"
 check "blhc: every compile and link line hardened" blhc --bindnow "$dir/build.log"
 dynamic=$(readelf -d "$program")
 case "$dynamic" in *RPATH* | *RUNPATH*) fail "the program has a search path:"; echo "$dynamic" | grep PATH ;; *) pass ;; esac
