@@ -1,14 +1,14 @@
 # Writes the AppStream metainfo from its template: the release list from the
-# release history, and the home page, bug tracker and screenshot only where
+# release record, and the home page, bug tracker and screenshot only where
 # a real address is configured. An address that nobody serves is worse than
 # none: software centres show a dead link, and catalogue builders that
 # cannot fetch the screenshot drop it.
 #
-#   tavrin_write_metainfo(TEMPLATE <in> OUTPUT <out> HISTORY <prefix>
+#   tavrin_write_metainfo(TEMPLATE <in> OUTPUT <out> CHANGELOG <debian/changelog>
 #                         [HOMEPAGE <url>] [BUGTRACKER <url>] [SCREENSHOT <url>])
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/ReleaseHistory.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Releases.cmake)
 
 function(_tavrin_metainfo_url kind url out)
     if(NOT url MATCHES "^https?://[^/ ]+")
@@ -19,7 +19,7 @@ function(_tavrin_metainfo_url kind url out)
 endfunction()
 
 function(tavrin_write_metainfo)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TEMPLATE;OUTPUT;HISTORY;HOMEPAGE;BUGTRACKER;SCREENSHOT" "")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TEMPLATE;OUTPUT;CHANGELOG;HOMEPAGE;BUGTRACKER;SCREENSHOT" "")
     set(urls "")
     if(NOT "${arg_HOMEPAGE}" STREQUAL "")
         _tavrin_metainfo_url(homepage "${arg_HOMEPAGE}" url)
@@ -39,7 +39,7 @@ function(tavrin_write_metainfo)
             "\n    </screenshot>"
             "\n  </screenshots>")
     endif()
-    tavrin_appstream_releases(PREFIX ${arg_HISTORY} INDENT "    " OUTPUT releases)
+    tavrin_appstream_releases(${arg_CHANGELOG} "    " releases)
     set(TAVRIN_METAINFO_URLS "${urls}")
     set(TAVRIN_METAINFO_SCREENSHOTS "${screenshots}")
     set(TAVRIN_METAINFO_RELEASES "${releases}")

@@ -17,10 +17,12 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || { echo "FAI
 share="$root/usr/share"
 id=org.tavrin.Tavrin
 
-# The version and date of the newest release, read straight off CHANGELOG.md.
-heading=$(grep -m1 '^## ' "$src/CHANGELOG.md")
-version=$(echo "$heading" | sed -n 's/^## \([0-9.]*\) (.*$/\1/p')
-date=$(echo "$heading" | sed -n 's/^.*(\([0-9-]*\))$/\1/p')
+# The version and date of the newest release, and the number of releases, as
+# dpkg reads the release record.
+record=$src/debian/changelog
+version=$(dpkg-parsechangelog -l "$record" -S Version)
+date=$(date -u -d "@$(dpkg-parsechangelog -l "$record" -S Timestamp)" +%F)
+releases=$(dpkg-parsechangelog -l "$record" --all --format rfc822 | grep -c '^Version: ')
 metainfo=$share/metainfo/$id.metainfo.xml
 
 check "program installed in games" test -x "$root/usr/games/tavrin"
@@ -39,7 +41,7 @@ check "AppStream: developer" grep -q "<developer_name>The Tavrin developers</dev
 check "AppStream: keyboard and pointing" sh -c "tr -d ' \n' <'$metainfo' | grep -q '<supports><control>keyboard</control><control>pointing</control></supports>'"
 check "AppStream: no address by default" sh -c "! grep -E '<url|<screenshot|https?://[^ ]*tavrin' '$metainfo'"
 check "AppStream: this release and its date" grep -q "<release version=\"$version\" date=\"$date\">" "$metainfo"
-check "AppStream: every release" test "$(grep -c '<release ' "$metainfo")" -eq "$(grep -c '^## ' "$src/CHANGELOG.md")"
+check "AppStream: every release" test "$(grep -c '<release ' "$metainfo")" -eq "$releases"
 check "scalable icon" grep -q "<svg" "$share/icons/hicolor/scalable/apps/$id.svg"
 for size in 16 24 32 48 64 128 256; do
     check "${size}px icon" sh -c "file '$share/icons/hicolor/${size}x${size}/apps/$id.png' | grep -q 'PNG image data, $size x $size'"
@@ -51,9 +53,9 @@ for size in 16 24; do
     colours=$(convert "$share/icons/hicolor/${size}x${size}/apps/$id.png" -alpha off -format %k info:)
     check "${size}px icon drawn on its grid ($colours colours)" test "$colours" -le 48
 done
-check "manual page" test -f "$share/man/man6/tavrin.6.gz"
-check "copyright" test -f "$share/doc/tavrin/copyright"
-check "changelog" test -f "$share/doc/tavrin/changelog.gz"
+check "manual page" test -f "$share/man/man6/tavrin.6"
+check "copyright" cmp "$share/doc/tavrin/copyright" "$src/debian/copyright"
+check "changelog: the release record" cmp "$share/doc/tavrin/changelog" "$record"
 
 # The configured prefix (/usr/local unless the build says otherwise), as
 # `cmake --install` without --prefix uses it.
@@ -62,7 +64,7 @@ plain=$(mktemp -d)
 trap 'rm -rf "$root" "$plain"' EXIT
 if DESTDIR="$plain" cmake --install "$build" >/dev/null; then
     check "default prefix: program in games" test -x "$plain$prefix/games/tavrin"
-    check "default prefix: manual page" test -f "$plain$prefix/share/man/man6/tavrin.6.gz"
+    check "default prefix: manual page" test -f "$plain$prefix/share/man/man6/tavrin.6"
     check "default prefix: desktop entry" test -f "$plain$prefix/share/applications/$id.desktop"
 else
     echo "FAIL: install with the default prefix"; failures=$((failures + 1))

@@ -20,9 +20,8 @@ endmacro()
 function(write_metainfo case homepage bugtracker screenshot)
     file(WRITE ${WORK}/${case}.cmake
         "include(${SOURCE}/cmake/Metainfo.cmake)\n"
-        "tavrin_read_release_history(FILE ${SOURCE}/CHANGELOG.md PREFIX R)\n"
         "tavrin_write_metainfo(TEMPLATE ${SOURCE}/data/org.tavrin.Tavrin.metainfo.xml.in\n"
-        "    OUTPUT ${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml HISTORY R\n"
+        "    OUTPUT ${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml CHANGELOG ${SOURCE}/debian/changelog\n"
         "    HOMEPAGE [[${homepage}]] BUGTRACKER [[${bugtracker}]] SCREENSHOT [[${screenshot}]])\n")
     execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK}/${case}.cmake
         RESULT_VARIABLE status ERROR_VARIABLE message OUTPUT_QUIET)

@@ -1,93 +1,64 @@
 #!/bin/sh
 # Checks the Debian package the way a Debian packager would: lintian
-# --pedantic reports no error and no warning; the program is hardened (PIE,
-# stack protector, RELRO with immediate binding, fortified sources) and has
-# no RPATH or RUNPATH; the package carries a machine-readable copyright file,
-# a changelog and a manual page in the forms Debian asks for.
-#   package_policy_test.sh SOURCE_DIR BUILD_DIR
+# --pedantic reports nothing on the source package nor on the upload (both
+# packages and the build information); the program is hardened (hardening-check on the binary,
+# blhc on every compile and link line of the build log) and has no RPATH or
+# RUNPATH; its debugging symbols are in the -dbgsym package; it carries a
+# machine-readable copyright file, the release record as its changelog and a
+# manual page, in the forms Debian asks for.
+#   package_policy_test.sh SOURCE_DIR PACKAGE_DIR   (made by package_build.sh)
 set -u
 src=$1
-build=$2
+dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/test-lib.sh
 . "$(dirname "$0")/../tools/test-lib.sh"
 
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/tavrin_*.deb)
+deb=$(ls "$dir"/tavrin_*.deb) || exit 1
+dbgsym=$(ls "$dir"/tavrin-dbgsym_*.deb) || exit 1
+changes=$(ls "$dir"/tavrin_*.changes) || exit 1
+dsc=$(ls "$dir"/tavrin_*.dsc) || exit 1
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/games/tavrin
 
-# The version and date of the newest release, read straight off CHANGELOG.md.
-heading=$(grep -m1 '^## ' "$src/CHANGELOG.md")
-version=$(echo "$heading" | sed -n 's/^## \([0-9.]*\) (.*$/\1/p')
-date=$(echo "$heading" | sed -n 's/^.*(\([0-9-]*\))$/\1/p')
-if [ -n "$version" ] && [ -n "$date" ]; then pass; else fail "no release heading in CHANGELOG.md: $heading"; fi
+# The version and date of the newest release, as dpkg reads the record.
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+date=$(date -u -d "@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)" +%F)
 
 # --- lintian ---------------------------------------------------------------
-# As root lintian only warns about it; its own E:/W: tags are what count.
-lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
-if grep -q '^[EW]: ' "$work/lintian.log"; then
-    fail "lintian reports errors or warnings"; grep '^[EW]: ' "$work/lintian.log"
-else
-    pass
-fi
-# Informational tags do not fail the test; show them so they are seen.
-grep '^[IPX]: ' "$work/lintian.log" || true
+# As root lintian says it should not be; no tag of any level may show.
+lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$dsc" "$changes" >"$work/lintian.log" 2>&1
+tags=$(grep -v '^running with root privileges' "$work/lintian.log")
+if [ -z "$tags" ]; then pass; else fail "lintian --pedantic:"; echo "$tags"; fi
 
 # --- Section and place ------------------------------------------------------
-if [ "$(dpkg-deb -f "$deb" Section)" = games ]; then pass; else fail "Section is $(dpkg-deb -f "$deb" Section), not games"; fi
-if [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]; then pass; else fail "package version $(dpkg-deb -f "$deb" Version), CHANGELOG.md has $version"; fi
+check "Section games" test "$(dpkg-deb -f "$deb" Section)" = games
+check "package version $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
 check "program in /usr/games" test -x "$program"
 check "nothing in /usr/bin" test ! -e "$root/usr/bin"
-case "$(dpkg-deb -f "$deb" Description)" in
-    *"is is"*) fail "the description reads \"is is\"" ;;
-    *) pass ;;
-esac
 
 # --- hardening --------------------------------------------------------------
-# Debian 12's C library start files carry no CET note, so no program built
-# on it shows control-flow protection; that check is left out.
-hardening=$(hardening-check --nocfprotection "$program" 2>&1)
-for line in "Position Independent Executable: yes" "Stack protected: yes" \
-            "Read-only relocations: yes" "Immediate binding: yes"; do
-    case "$hardening" in *"$line"*) pass ;; *) fail "hardening-check lacks \"$line\":"; echo "$hardening" ;; esac
-done
-# Fortification only shows in a binary where a call's buffer size is known
-# at compile time; where none is, hardening-check finds only plain calls.
-# The compile commands tell whether every source of the program was
-# compiled fortified, optimised and with the stack protector.
-case "$hardening" in
-    *"Fortify Source functions: yes"* | *"Fortify Source functions: no, only unprotected functions found!"*) pass ;;
-    *) fail "hardening-check on fortification:"; echo "$hardening" ;;
-esac
-# The compile command of each object of the program's targets (named in
-# hardened-targets.txt), one per line.
-commands=$build/compile_commands.json
-targets=$build/hardened-targets.txt
-if [ -f "$commands" ] && [ -f "$targets" ]; then
-    # An object of target T is written to CMakeFiles/T.dir/.
-    awk -v targets="$(cat "$targets")" '
-        BEGIN { n = split(targets, t, "\n") }
-        /^ *"command":/ { for (i = 1; i <= n; i++) if (t[i] != "" && index($0, "CMakeFiles/" t[i] ".dir/")) print }
-    ' "$commands" >"$work/program-commands"
-    objects=$(wc -l <"$work/program-commands")
-    if [ "$objects" -gt 3 ]; then pass; else fail "only $objects compile commands for the program's targets ($(tr '\n' ' ' <"$targets"))"; fi
-    for flag in "-D_FORTIFY_SOURCE=2( |$)" "-fstack-protector-strong" " -O[1-3s]( |$)" " -fPI[CE]( |$)"; do
-        without=$(grep -v -c -E -- "$flag" "$work/program-commands" || true)
-        if [ "$without" -eq 0 ]; then pass; else fail "$without of $objects of the program's objects compiled without $flag"; fi
-    done
-else
-    fail "no $commands or $targets"
-fi
-
+# The linker marks a program as protected against control-flow attacks only
+# when every object it links is: on Debian 12 the C library's start files are
+# not, and on 13 the program shows no such mark either. Branch protection is
+# arm64's, which hardening-check from Debian 13 on also asks of amd64 programs.
+# Fortification shows in a binary only where a call's buffer size is known at
+# compile time; blhc below confirms that every source was compiled with it.
+ignored="--nocfprotection --nofortify"
+if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then ignored="$ignored --nobranchprotection"; fi
+# shellcheck disable=SC2086 # one word an option
+check "hardening-check" hardening-check $ignored "$program"
+check "blhc: every compile and link line hardened" blhc --bindnow "$dir/build.log"
 dynamic=$(readelf -d "$program")
 case "$dynamic" in *RPATH* | *RUNPATH*) fail "the program has a search path:"; echo "$dynamic" | grep PATH ;; *) pass ;; esac
-case "$dynamic" in *"(FLAGS)"*BIND_NOW*) pass ;; *) fail "no BIND_NOW in the dynamic section" ;; esac
-case "$dynamic" in *"(FLAGS_1)"*"Flags: NOW PIE"*) pass ;; *) fail "FLAGS_1 is not NOW PIE" ;; esac
-check "GNU_RELRO segment" sh -c "readelf -lW '$program' | grep -q GNU_RELRO"
 check "stripped" sh -c "file '$program' | grep -q ', stripped'"
+# The -dbgsym package holds the debugging symbols under the program's build ID.
+build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
+debug=$work/dbgsym/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)/$(echo "$build_id" | cut -c3-).debug
+check "debugging symbols of build ID ${build_id:-none}" sh -c "file -L '$debug' | grep -q 'with debug_info'"
 
 # --- documents --------------------------------------------------------------
 doc=$root/usr/share/doc/tavrin
@@ -111,15 +82,7 @@ changelog=$doc/changelog.gz
 check "changelog.gz" test -f "$changelog"
 check "changelog.gz made by gzip -9n" gzip_header_ok "$changelog"
 zcat "$changelog" >"$work/changelog"
-check "changelog parses" dpkg-parsechangelog -l "$work/changelog"
-if [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ]; then pass; else
-    fail "changelog's version: $(dpkg-parsechangelog -l "$work/changelog" -S Version), not $version"
-fi
-if [ "$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)" = "$date" ]; then pass; else
-    fail "changelog's date: $(dpkg-parsechangelog -l "$work/changelog" -S Date), not $date"
-fi
-releases=$(grep -c '^## ' "$src/CHANGELOG.md")
-if [ "$(grep -c '^tavrin (' "$work/changelog")" -eq "$releases" ]; then pass; else fail "changelog has not all $releases releases"; fi
+check "the changelog is the release record" cmp "$work/changelog" "$src/debian/changelog"
 
 man=$root/usr/share/man/man6/tavrin.6.gz
 check "manual page in section 6" test -f "$man"

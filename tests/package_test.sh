@@ -1,25 +1,57 @@
 #!/bin/sh
-# Builds the Debian package from the build, checks that its dependencies were
-# read off the shared libraries, and opens the window from the packaged
-# program. Runs on an X server (tools/with-x-server).
-#   package_test.sh BUILD_DIR
+# Checks the package's relationships, read off what debhelper made of
+# debian/control: the shared libraries the program links, the face the boxes
+# are drawn in, Qt's SVG icon engine in whichever package holds it on each
+# release, the Wayland platform only recommended. Then opens the window from
+# the packaged program. Runs on an X server (tools/with-x-server).
+#   package_test.sh PACKAGE_DIR   (made by package_build.sh)
 set -u
-build=$1
+dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/test-lib.sh
 . "$(dirname "$0")/../tools/test-lib.sh"
 
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/tavrin_*.deb)
+deb=$(ls "$dir"/tavrin_*.deb) || exit 1
+check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
+
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz libqt6svg6; do
-    case "$depends" in *"$library "*|*"$library,"*|*"$library") pass ;; *) fail "Depends lacks $library: $depends" ;; esac
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz; do
+    # libqt6core6 is libqt6core6t64 from Debian 13 on.
+    case ", $depends," in *", $package "* | *", $package,"* | *", ${package}t64 "*) pass ;; *) fail "Depends lacks $package: $depends" ;; esac
 done
+
+# The SVG icon engine: whether the part of Depends that names it holds, by
+# dpkg's own reckoning, where the given packages (NAME=VERSION) are installed.
+icon_engine_holds() {
+    perl -MDpkg::Deps -e '
+        my $depends = deps_parse(shift);
+        my $facts = Dpkg::Deps::KnownFacts->new();
+        for (@ARGV) { my ($name, $version) = split /=/; $facts->add_installed_package($name, $version, "amd64", "same"); }
+        for my $clause ($depends->get_deps()) {
+            exit($clause->get_evaluation($facts) ? 0 : 1) if "$clause" =~ /svg/;
+        }
+        exit 2;' "$depends" "$@"
+}
+# (holds? | installed) The engine is in libqt6svg6 on Debian 12 (6.4.2), in
+# qt6-svg-plugins on Debian 13 (6.8.2), whose libqt6svg6 lacks it.
+while IFS='|' read -r holds installed; do
+    # shellcheck disable=SC2086 # one word a package
+    icon_engine_holds $installed
+    case "$holds:$?" in yes:0 | no:1) pass ;; *) fail "icon engine dependency with \"$installed\": not $holds: $depends" ;; esac
+done <<'CASES'
+yes|libqt6svg6=6.4.2-2
+no|libqt6svg6=6.8.2-3
+yes|libqt6svg6=6.8.2-3 qt6-svg-plugins=6.8.2-3
+no|
+CASES
+# And here: the package holding the engine, at its installed version.
+engine=$(dpkg-query -S "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/iconengines/libqsvgicon.so" | cut -d: -f1)
+check "the icon engine's package here ($engine) meets Depends" icon_engine_holds "$engine=$(dpkg-query -W -f='${Version}' "$engine")"
+
 # The Wayland platform is for a desktop without XWayland only.
 check "qt6-wayland recommended, not required" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
 case "$depends" in *qt6-wayland*) fail "Depends names qt6-wayland: $depends" ;; *) pass ;; esac
-check "package name" test "$(dpkg-deb -f "$deb" Package)" = tavrin
 
 dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/games/tavrin" &

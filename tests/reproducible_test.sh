@@ -1,9 +1,10 @@
 #!/bin/sh
-# Two package builds of the checked-out commit, each in a fresh clone at its
-# own path, with its own umask, time zone and locale, and started at a
-# different time, must give the same .deb bit for bit. Nobody sets
-# SOURCE_DATE_EPOCH: the package workflow takes it from the commit, and
-# every file in the package carries the commit's time.
+# Two package builds of the checked-out commit, each with dpkg-buildpackage in
+# a fresh clone at its own path, with its own umask, time zone and locale, and
+# started at a different time, must give the same packages bit for bit: the
+# program's and its -dbgsym. Nobody sets SOURCE_DATE_EPOCH: dpkg-buildpackage
+# takes it from debian/changelog, and every member of the packages carries
+# the time of the newest release there.
 #   reproducible_test.sh SOURCE_DIR
 # Builds what is committed, not what is only in the working tree.
 set -u
@@ -17,12 +18,14 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/test-lib.sh
 . "$(dirname "$0")/../tools/test-lib.sh"
 
-# package_in CLONE_DIR UMASK TZ LOCALE
+# package_in CLONE_DIR UMASK TZ LOCALE: the packages land beside CLONE_DIR.
 package_in() {
     git clone -q --no-hardlinks "$src" "$1" || return 1
     (
         cd "$1" && umask "$2" &&
-            env -u SOURCE_DATE_EPOCH TZ="$3" LC_ALL="$4" cmake --workflow --preset package
+            env -u SOURCE_DATE_EPOCH -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES -u DEB_BUILD_MAINT_OPTIONS \
+                -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u MAKEFLAGS TZ="$3" LC_ALL="$4" \
+                dpkg-buildpackage -b -us -uc
     ) >"$1.log" 2>&1 || { echo "package build in $1 failed:"; tail -40 "$1.log"; return 1; }
 }
 
@@ -33,37 +36,33 @@ package_in "$first" 022 UTC C || exit 1
 sleep 1
 package_in "$second" 002 Pacific/Kiritimati C.UTF-8 || exit 1
 
-deb_a=$(ls "$first"/build/release/tavrin_*.deb)
-deb_b=$(ls "$second"/build/release/tavrin_*.deb)
-sha256sum "$deb_a" "$deb_b"
-if cmp -s "$deb_a" "$deb_b"; then
-    pass
-else
-    fail "the two packages differ"
-    for part in control.tar data.tar; do
+for package in tavrin tavrin-dbgsym; do
+    deb_a=$(ls "$(dirname "$first")/${package}_"*.deb)
+    deb_b=$(ls "$(dirname "$second")/${package}_"*.deb)
+    sha256sum "$deb_a" "$deb_b"
+    if cmp -s "$deb_a" "$deb_b"; then
+        pass
+    else
+        fail "the two $package packages differ"
         for deb in "$deb_a" "$deb_b"; do
-            mkdir -p "$deb.x" && dpkg-deb --ctrl-tarfile "$deb" >"$deb.x/control.tar" && dpkg-deb --fsys-tarfile "$deb" >"$deb.x/data.tar"
-            TZ=UTC tar -tvf "$deb.x/$part" --full-time >"$deb.x/$part.list"
+            mkdir -p "$deb.x" && dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time >"$deb.x/list"
+            dpkg-deb -R "$deb" "$deb.x/root"
         done
-        diff "$deb_a.x/$part.list" "$deb_b.x/$part.list"
-    done
-    mkdir -p "$work/x_a" "$work/x_b"
-    dpkg-deb -x "$deb_a" "$work/x_a" && dpkg-deb -x "$deb_b" "$work/x_b"
-    diff -r "$work/x_a" "$work/x_b"
-fi
-
-# Every member of the package carries the commit's time.
-commit_time=$(TZ=UTC git -C "$src" log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M:%S')
-other_times=$(dpkg-deb --fsys-tarfile "$deb_a" | TZ=UTC tar -tv --full-time | grep -v " $commit_time " || true)
-if [ -z "$other_times" ]; then pass; else fail "members not at the commit's time $commit_time: $other_times"; fi
-
-# So do the members of the outer archive, with mode 644 whatever the umask.
-ar_time=$(TZ=UTC git -C "$src" log -1 --format=%cd --date=format-local:'%b %e %H:%M %Y' | tr -s ' ')
-for deb in "$deb_a" "$deb_b"; do
-    members=$(TZ=UTC ar tv "$deb" | tr -s ' ')
-    expected=$(printf 'rw-r--r-- 0/0 %s %s %s\n' X "$ar_time" debian-binary X "$ar_time" control.tar.gz X "$ar_time" data.tar.gz)
-    actual=$(echo "$members" | awk '{ $3 = "X"; print }')
-    if [ "$actual" = "$expected" ]; then pass; else fail "archive members of $deb:"; echo "$members"; fi
+        diff "$deb_a.x/list" "$deb_b.x/list"
+        diff -r "$deb_a.x/root" "$deb_b.x/root"
+    fi
 done
+
+# Every member of the package, and of its outer archive, carries the time of
+# the newest release, and the outer members have mode 644 whatever the umask.
+deb=$(ls "$(dirname "$first")"/tavrin_*.deb)
+seconds=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)
+release_time=$(TZ=UTC date -d "@$seconds" '+%Y-%m-%d %H:%M:%S')
+other_times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | grep -v " $release_time " || true)
+if [ -z "$other_times" ]; then pass; else fail "members not at the release's time $release_time: $other_times"; fi
+ar_time=$(TZ=UTC date -d "@$seconds" '+%b %e %H:%M %Y' | tr -s ' ')
+members=$(TZ=UTC ar tv "$deb" | tr -s ' ' | awk '{ $3 = "X"; print }')
+expected=$(printf 'rw-r--r-- 0/0 X %s %s\n' "$ar_time" debian-binary "$ar_time" control.tar.xz "$ar_time" data.tar.xz)
+if [ "$members" = "$expected" ]; then pass; else fail "archive members of $deb:"; echo "$members"; fi
 
 finish
