@@ -37,10 +37,11 @@ public:
     // whole tick no longer raises any row: then no row ever will reach a turn.
     [[nodiscard]] std::optional<RowIndex> nextTurn()
     {
-        // Inline, so that the caller gets the row in registers: returned
-        // from a call, GCC stores the optional piecewise and loads it whole,
-        // and the load stalls, at a price near that of a typical search.
-        const std::size_t acting = findTurn();
+        // Inline, so that the caller gets the row in registers, and so that a
+        // turn that needs no tick costs no more than the rule's first step.
+        std::size_t acting = payLowestReady();
+        if (acting == NoTurn)
+            acting = search();
         if (acting == NoTurn)
             return std::nullopt;
         return RowIndex{static_cast<int>(acting) + 1};
@@ -53,14 +54,24 @@ private:
     // The search works on slots, 0 to RowCount - 1; NoTurn stands for no row.
     static constexpr std::size_t NoTurn = RowCount;
 
-    // The whole search of nextTurn: the slot that paid, or NoTurn.
-    std::size_t findTurn();
     // Finds the still rows and the sure risers anew, after a value was set.
     void surveyRows();
-    // The search by whole runs of ticks, from a state with no row at the threshold.
+    // Ticks until some row stands at the threshold, lets it pay and returns
+    // its slot, or NoTurn; called with no row at the threshold.
+    std::size_t search();
+    // The same, by whole runs of ticks.
     std::size_t searchByRuns();
     // The lowest-numbered row at or above the threshold pays for its turn.
-    std::size_t payLowestReady();
+    std::size_t payLowestReady()
+    {
+        for (std::size_t i = 0; i < liveRows_; ++i) {
+            if (readiness_[i] >= TurnThreshold) {
+                readiness_[i] -= TurnThreshold;
+                return i;
+            }
+        }
+        return NoTurn;
+    }
 
     Values readiness_{};
     Values agility_{};
