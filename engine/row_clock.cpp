@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint32_t BinadeSize = std::uint32_t{1} << 23;
 constexpr std::uint32_t BinadeMask = ~(BinadeSize - 1); // the sign and exponent field
+constexpr std::uint32_t Exponent = 0x7F800000;          // all ones: the infinities and NaN
 
 std::uint32_t bitsOf(float value)
 {
@@ -54,7 +55,7 @@ RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stop
         // may have been a tie from an odd grid point: an odd step from an odd
         // pattern. A tie from an even point takes an even step.
         const auto step = static_cast<std::int32_t>(to - from);
-        const bool inBinade = ((from ^ to) & BinadeMask) == 0;
+        const bool inBinade = ((from ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
         const bool settled = ((from & static_cast<std::uint32_t>(step)) & 1) == 0;
         from = to;
         if (!inBinade || !settled)

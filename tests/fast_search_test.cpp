@@ -188,6 +188,22 @@ TEST(AdvanceRow, RunsOfTicksEqualSingleTicks)
     }
 }
 
+// Infinities meet in real ticks: their NaN may share the sign and exponent
+// field of the infinity it came from, and a run taken on that field would
+// wrap the bit pattern round to zero.
+TEST(AdvanceRow, InfinitiesAndNaNGoByRealTicks)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float cases[][2] = {{-Infinity, Infinity}, {Infinity, -Infinity},  {-Infinity, 1},  {Infinity, -FloatMax},
+                              {FloatMax, FloatMax},  {-FloatMax, -FloatMax}, {NaN, Infinity}, {5, Infinity}};
+    for (const auto& [x, a] : cases) {
+        for (const bool stop : {false, true}) {
+            const std::string what = "from " + show(x) + " by " + show(a) + (stop ? ", stopping at 100" : "");
+            expectSameRun(tavrin::advanceRow(x, a, 10, stop, 100), tickByTick(x, a, 10, stop, 100), what);
+        }
+    }
+}
+
 struct ThresholdCase {
     const char* name;
     float from;
