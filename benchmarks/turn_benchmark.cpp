@@ -364,6 +364,7 @@ int main(int argc, char** argv)
     constexpr std::string_view FindWorst = "--find-worst";
     if (argc > 1 && std::string_view(argv[1]).substr(0, FindWorst.size()) == FindWorst) {
         const std::string_view rest = std::string_view(argv[1]).substr(FindWorst.size());
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
         const double seconds = rest.size() > 1 && rest[0] == '=' ? std::stod(std::string(rest.substr(1))) : 60.0;
         return findWorst(seconds);
     }

@@ -89,21 +89,41 @@ std::size_t TurnEngine::searchByRuns()
 {
     // Rows are independent within a tick. First the rows that can rise: each
     // runs until it reaches the threshold, or gets no further, or has taken
-    // as many ticks as the earliest turn found so far. Then every row stands
-    // where the search one tick at a time would have stopped: the rows that
-    // ran exactly that far already do, the others are run there from the
-    // start.
+    // as many ticks as the earliest turn found so far. Then every row is
+    // brought to where the search one tick at a time would have stopped.
+    //
+    // A tick raises a row by at most three times its agility (twice within a
+    // binade, a little more where the result lands on a coarser grid), so no
+    // turn comes before `surely` ticks. Each rising row keeps its state from
+    // there, and a row that ran past the turn is run again from that point
+    // only, not from the start.
+    std::uint64_t surely = Unbounded;
+    for (std::size_t i = 0; i < liveRows_; ++i) {
+        if (agility_[i] > 0) {
+            const float ticks = (TurnThreshold - readiness_[i]) / (3.0f * agility_[i]) * 0.99f;
+            surely = std::min(surely, ticks < 0x1p62f ? static_cast<std::uint64_t>(ticks) : std::uint64_t{1} << 62);
+        }
+    }
+
     Values reached = readiness_;
+    Values atSurely = readiness_;
     // How many ticks took each row to `reached`; for a row that got no
     // further, from how many ticks on it stands there.
     std::array<std::uint64_t, RowCount> taken{};
     std::array<bool, RowCount> stays{};
+    std::array<bool, RowCount> ranToSurely{};
     std::uint64_t turnAfter = Unbounded;
     std::uint64_t lastRise = 0;
     for (std::size_t i = 0; i < liveRows_; ++i) {
         if (!(agility_[i] > 0))
             continue; // never rises, so never reaches the threshold from below
-        const RowRun run = advanceRow(readiness_[i], agility_[i], turnAfter, true, TurnThreshold);
+        RowRun run = advanceRow(readiness_[i], agility_[i], surely, true, TurnThreshold);
+        if (run.stop == RowRun::Stop::Limit) {
+            ranToSurely[i] = true;
+            atSurely[i] = run.readiness;
+            run = advanceRow(run.readiness, agility_[i], turnAfter - surely, true, TurnThreshold);
+            run.ticks += surely;
+        }
         reached[i] = run.readiness;
         taken[i] = run.ticks;
         if (run.stop == RowRun::Stop::Threshold)
@@ -119,6 +139,8 @@ std::size_t TurnEngine::searchByRuns()
     for (std::size_t i = 0; i < liveRows_; ++i) {
         if (taken[i] == ticks || (stays[i] && taken[i] <= ticks))
             readiness_[i] = reached[i];
+        else if (ranToSurely[i] && surely <= ticks)
+            readiness_[i] = advanceRow(atSurely[i], agility_[i], ticks - surely, false, TurnThreshold).readiness;
         else
             readiness_[i] = advanceRow(readiness_[i], agility_[i], ticks, false, TurnThreshold).readiness;
     }
