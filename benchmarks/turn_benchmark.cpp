@@ -80,9 +80,10 @@ struct AdmittedStart {
 };
 
 // The slowest start found by --find-worst.
-const AdmittedStart WorstAdmitted{
-    {0, 49, 0, 1, 2, 3, 4, 5, 6, 7},
-    {"3.8147e-06", "-1e-45", "1e-45", "-1e-38", "3e-39", "-2e-07", "1e-12", "-5e-20", "3.8146973e-06", "-1e-30"}};
+const AdmittedStart WorstAdmitted{{0, 46, 7, 16, 20, 36, 45, 40, 38, 1},
+                                  {"3.8146977e-06", "-3.0502008e-05", "-7.461385e-07", "-2.5575396e-06",
+                                   "-9.590699e-07", "-3.0735657e-06", "-5.056328e-06", "-2.5764546e-06",
+                                   "-3.0271415e-06", "-1.1744174e-07"}};
 
 // Hands out the u for each roll, well away from rounding, over and over.
 class Rolls final : public tavrin::RandomSource {

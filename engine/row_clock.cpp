@@ -1,5 +1,6 @@
 #include "row_clock.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -20,7 +21,8 @@ namespace {
 
 constexpr std::uint32_t BinadeSize = std::uint32_t{1} << 23;
 constexpr std::uint32_t BinadeMask = ~(BinadeSize - 1); // the sign and exponent field
-constexpr std::uint32_t Exponent = 0x7F800000;          // all ones: the infinities and NaN
+constexpr std::uint32_t SignBit = 0x80000000;
+constexpr std::uint32_t Exponent = 0x7F800000; // all ones: the infinities and NaN
 
 std::uint32_t bitsOf(float value)
 {
@@ -36,6 +38,14 @@ float fromBits(std::uint32_t bits)
 
 RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold, float threshold)
 {
+    // The one binade whose grid the agility splits exactly in half: there
+    // the grid's spacing is twice the value of the agility's lowest set bit.
+    // Only there does a tick's step depend on where it starts.
+    const std::uint32_t size = bitsOf(agility) & ~SignBit;
+    const std::uint32_t exponent = std::max(size >> 23, 1u);
+    const std::uint32_t significand = (size & (BinadeSize - 1)) | (size >= BinadeSize ? BinadeSize : 0);
+    const auto tieBinade = exponent + 1 + static_cast<std::uint32_t>(std::countr_zero(significand));
+
     float x = readiness;
     std::uint32_t from = bitsOf(x);
     std::uint64_t taken = 0;
@@ -52,11 +62,10 @@ RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stop
             return {x, taken, RowRun::Stop::Threshold};
 
         // A tick inside one binade gives the step of the next ones, unless it
-        // may have been a tie from an odd grid point: an odd step from an odd
-        // pattern. A tie from an even point takes an even step.
+        // was a tie from an odd grid point.
         const auto step = static_cast<std::int32_t>(to - from);
         const bool inBinade = ((from ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
-        const bool settled = ((from & static_cast<std::uint32_t>(step)) & 1) == 0;
+        const bool settled = ((to & Exponent) >> 23) != tieBinade || (from & 1) == 0;
         from = to;
         if (!inBinade || !settled)
             continue;
@@ -65,11 +74,12 @@ RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stop
         // edge, which is where the rounding on this grid lands too; shrinking,
         // strictly above its lowest float, below which the grid is finer.
         const std::uint32_t base = to & BinadeMask;
-        const std::uint32_t size = step > 0 ? static_cast<std::uint32_t>(step) : 0u - static_cast<std::uint32_t>(step);
+        const std::uint32_t stride =
+            step > 0 ? static_cast<std::uint32_t>(step) : 0u - static_cast<std::uint32_t>(step);
         if (step < 0 && to == base)
             continue;
         const std::uint32_t room = step > 0 ? base + BinadeSize - to : to - base - 1;
-        std::uint64_t count = room / size;
+        std::uint64_t count = room / stride;
         if (count > limit - taken)
             count = limit - taken;
         if (count == 0)
@@ -85,7 +95,7 @@ RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stop
             if (rising && last >= threshold) {
                 const std::uint32_t target = bitsOf(threshold);
                 const std::uint32_t gap = step > 0 ? target - to : to - target;
-                const std::uint32_t needed = (gap + size - 1) / size;
+                const std::uint32_t needed = (gap + stride - 1) / stride;
                 return {fromBits(to + static_cast<std::uint32_t>(step) * needed), taken + needed,
                         RowRun::Stop::Threshold};
             }
