@@ -57,34 +57,6 @@ void TurnEngine::surveyRows()
     }
 }
 
-std::size_t TurnEngine::search()
-{
-    // Most turns come within a few ticks: take those one by one, as plainly
-    // as the rule reads, leaving out the still rows at the end of the table. A
-    // row that is sure to rise at every tick (and so stands below the
-    // threshold before each one) rules out a tick that raises nothing, so
-    // then the loop need not look for one.
-    if (sureRiser_) {
-        constexpr int DirectTicks = 32;
-        for (int tick = 0; tick < DirectTicks; ++tick) {
-            // Every row stood below the threshold before this tick, so the
-            // first row found at or above it is the lowest-numbered one.
-            std::size_t first = NoTurn;
-            for (std::size_t i = 0; i < liveRows_; ++i) {
-                const float sum = readiness_[i] + agility_[i];
-                readiness_[i] = sum;
-                if (sum >= TurnThreshold && first == NoTurn)
-                    first = i;
-            }
-            if (first != NoTurn) {
-                readiness_[first] -= TurnThreshold;
-                return first;
-            }
-        }
-    }
-    return searchByRuns();
-}
-
 std::size_t TurnEngine::searchByRuns()
 {
     // Rows are independent within a tick. First the rows that can rise: each

@@ -41,7 +41,9 @@ public:
         // turn that needs no tick costs no more than the rule's first step.
         std::size_t acting = payLowestReady();
         if (acting == NoTurn)
-            acting = search();
+            acting = tickByTick();
+        if (acting == NoTurn)
+            acting = searchByRuns();
         if (acting == NoTurn)
             return std::nullopt;
         return RowIndex{static_cast<int>(acting) + 1};
@@ -56,10 +58,39 @@ private:
 
     // Finds the still rows and the sure risers anew, after a value was set.
     void surveyRows();
-    // Ticks until some row stands at the threshold, lets it pay and returns
-    // its slot, or NoTurn; called with no row at the threshold.
-    std::size_t search();
-    // The same, by whole runs of ticks.
+    // The search from a state with no row at the threshold: ticks until some
+    // row stands there, lets the lowest-numbered such row pay and returns its
+    // slot, or NoTurn.
+    //
+    // Most turns come within a few ticks: those are taken one by one, as
+    // plainly as the rule reads, leaving out the still rows at the end of the
+    // table. A row that is sure to rise at every tick (and so stands below
+    // the threshold before each one) rules out a tick that raises nothing, so
+    // then the loop need not look for one. Returns NoTurn, having ticked,
+    // when no turn came within those ticks.
+    std::size_t tickByTick()
+    {
+        if (!sureRiser_)
+            return NoTurn;
+        constexpr int DirectTicks = 32;
+        for (int tick = 0; tick < DirectTicks; ++tick) {
+            // Every row stood below the threshold before this tick, so the
+            // first row found at or above it is the lowest-numbered one.
+            std::size_t first = NoTurn;
+            for (std::size_t i = 0; i < liveRows_; ++i) {
+                const float sum = readiness_[i] + agility_[i];
+                readiness_[i] = sum;
+                if (sum >= TurnThreshold && first == NoTurn)
+                    first = i;
+            }
+            if (first != NoTurn) {
+                readiness_[first] -= TurnThreshold;
+                return first;
+            }
+        }
+        return NoTurn;
+    }
+    // The same by whole runs of ticks, for any number of ticks.
     std::size_t searchByRuns();
     // The lowest-numbered row at or above the threshold pays for its turn.
     std::size_t payLowestReady()
