@@ -80,10 +80,10 @@ struct AdmittedStart {
 };
 
 // The slowest start found by --find-worst.
-const AdmittedStart WorstAdmitted{{0, 46, 7, 16, 20, 36, 45, 40, 38, 1},
-                                  {"3.8146977e-06", "-3.0502008e-05", "-7.461385e-07", "-2.5575396e-06",
-                                   "-9.590699e-07", "-3.0735657e-06", "-5.056328e-06", "-2.5764546e-06",
-                                   "-3.0271415e-06", "-1.1744174e-07"}};
+const AdmittedStart WorstAdmitted{{0, 2, 9, 30, 13, 35, 3, 25, 19, 8},
+                                  {"3.8146977e-06", "-1.6042749e-06", "-1.3035765e-06", "-1.4242985e-06",
+                                   "-4.30045e-06", "-5.678801e-06", "-5.501916e-07", "-1.5395105e-06", "-1.8397059e-06",
+                                   "-1.9073723e-06"}};
 
 // Hands out the u for each roll, well away from rounding, over and over.
 class Rolls final : public tavrin::RandomSource {

@@ -93,9 +93,11 @@ private:
     // The same by whole runs of ticks, for any number of ticks.
     std::size_t searchByRuns();
     // The lowest-numbered row at or above the threshold pays for its turn.
+    // All ten rows, as the rule's first step looks at them: a loop of fixed
+    // length the compiler unrolls.
     std::size_t payLowestReady()
     {
-        for (std::size_t i = 0; i < liveRows_; ++i) {
+        for (std::size_t i = 0; i < RowCount; ++i) {
             if (readiness_[i] >= TurnThreshold) {
                 readiness_[i] -= TurnThreshold;
                 return i;
