@@ -80,10 +80,17 @@ struct AdmittedStart {
 };
 
 // The slowest start found by --find-worst.
-const AdmittedStart WorstAdmitted{{0, 2, 9, 30, 13, 35, 3, 25, 19, 8},
-                                  {"3.8146977e-06", "-1.6042749e-06", "-1.3035765e-06", "-1.4242985e-06",
-                                   "-4.30045e-06", "-5.678801e-06", "-5.501916e-07", "-1.5395105e-06", "-1.8397059e-06",
-                                   "-1.9073723e-06"}};
+const AdmittedStart WorstAdmitted{{0, 44, 42, 41, 9, 47, 48, 23, 14, 48},
+                                  {"1.5327672e-05", "-1.14025e-05", "-1.9584595e-05", "-1.1440618e-05",
+                                   "-2.4426026e-06", "-2.7594579e-05", "-1.0528088e-05", "-4.8421907e-06",
+                                   "-2.2047258e-05", "-1.5224269e-05"}};
+
+// The start with the most ticks to its first turn, the plain loop's slowest:
+// row 1 from a roll of 0 on the smallest agility admitted, beside rows that
+// are nearly as slow for the engine.
+const AdmittedStart MostTicks{{0, 2, 9, 30, 13, 35, 3, 25, 19, 8},
+                              {"3.8146977e-06", "-1.6042749e-06", "-1.3035765e-06", "-1.4242985e-06", "-4.30045e-06",
+                               "-5.678801e-06", "-5.501916e-07", "-1.5395105e-06", "-1.8397059e-06", "-1.9073723e-06"}};
 
 // Hands out the u for each roll, well away from rounding, over and over.
 class Rolls final : public tavrin::RandomSource {
@@ -130,13 +137,13 @@ std::optional<TurnEngine> startThroughWindow(const std::array<int, RowCount>& ro
     return commands.engine();
 }
 
-TurnEngine startWorst()
+TurnEngine startAdmitted(const AdmittedStart& start)
 {
     std::array<std::string, RowCount> texts;
-    std::copy(WorstAdmitted.texts.begin(), WorstAdmitted.texts.end(), texts.begin());
-    const std::optional<TurnEngine> engine = startThroughWindow(WorstAdmitted.rolls, texts);
+    std::copy(start.texts.begin(), start.texts.end(), texts.begin());
+    const std::optional<TurnEngine> engine = startThroughWindow(start.rolls, texts);
     if (!engine) {
-        std::fputs("the window refuses the worst start\n", stderr);
+        std::fputs("the window refuses the start\n", stderr);
         std::abort();
     }
     return *engine;
@@ -158,9 +165,9 @@ void plainLoop(benchmark::State& state, const Battle& battle)
 
 // The first Next after the start, every iteration from a fresh copy of the
 // started engine.
-void fastFirstNext(benchmark::State& state)
+void fastFirstNext(benchmark::State& state, const AdmittedStart& start)
 {
-    const TurnEngine started = startWorst();
+    const TurnEngine started = startAdmitted(start);
     for (auto _ : state) {
         TurnEngine engine = started;
         benchmark::DoNotOptimize(engine.nextTurn());
@@ -168,16 +175,16 @@ void fastFirstNext(benchmark::State& state)
     }
 }
 
-void plainFirstNext(benchmark::State& state)
+void plainFirstNext(benchmark::State& state, const AdmittedStart& start)
 {
-    const TurnEngine started = startWorst();
-    PlainLoop start{};
+    const TurnEngine started = startAdmitted(start);
+    PlainLoop plain{};
     for (const RowIndex row : RowIndex::all()) {
-        start.readiness[row.slot()] = started.readiness(row);
-        start.agility[row.slot()] = started.agility(row);
+        plain.readiness[row.slot()] = started.readiness(row);
+        plain.agility[row.slot()] = started.agility(row);
     }
     for (auto _ : state) {
-        PlainLoop engine = start;
+        PlainLoop engine = plain;
         benchmark::DoNotOptimize(engine.nextTurn());
         benchmark::ClobberMemory();
     }
@@ -185,7 +192,7 @@ void plainFirstNext(benchmark::State& state)
 
 void fastWorstBattle(benchmark::State& state)
 {
-    TurnEngine engine = startWorst();
+    TurnEngine engine = startAdmitted(WorstAdmitted);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.nextTurn());
 }
@@ -200,8 +207,12 @@ BENCHMARK_CAPTURE(fastSearch, one_fast_row, OneFastRow);
 BENCHMARK_CAPTURE(plainLoop, one_fast_row, OneFastRow);
 BENCHMARK_CAPTURE(fastSearch, ten_rows, TenRows);
 BENCHMARK_CAPTURE(plainLoop, ten_rows, TenRows);
-BENCHMARK(fastFirstNext)->Name("fastSearch/worst_admitted_first_next")->Unit(benchmark::kMicrosecond);
-BENCHMARK(plainFirstNext)->Name("plainLoop/worst_admitted_first_next")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(fastFirstNext, worst_admitted_first_next, WorstAdmitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plainFirstNext, worst_admitted_first_next, WorstAdmitted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(fastFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plainFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fastWorstBattle)->Name("fastSearch/worst_admitted_battle")->Unit(benchmark::kMicrosecond);
 
 // ---- The search for the slowest admitted start ----
