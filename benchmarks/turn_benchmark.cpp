@@ -72,6 +72,9 @@ const Battle OneFastRow{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 15, 5, 20
 // Ten combatants of agility 1 to 100.
 const Battle TenRows{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 55, 1, 100, 37, 64, 5, 91, 23}};
 
+// Row 1 moves 0.0001 a tick; nobody else moves: a million ticks a turn.
+const Battle MillionTicks{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1e-4f, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+
 // A start as the window makes it: rolls from the random source, agilities
 // from their texts.
 struct AdmittedStart {
@@ -207,6 +210,8 @@ BENCHMARK_CAPTURE(fastSearch, one_fast_row, OneFastRow);
 BENCHMARK_CAPTURE(plainLoop, one_fast_row, OneFastRow);
 BENCHMARK_CAPTURE(fastSearch, ten_rows, TenRows);
 BENCHMARK_CAPTURE(plainLoop, ten_rows, TenRows);
+BENCHMARK_CAPTURE(fastSearch, million_ticks, MillionTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plainLoop, million_ticks, MillionTicks)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fastFirstNext, worst_admitted_first_next, WorstAdmitted)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainFirstNext, worst_admitted_first_next, WorstAdmitted)
     ->Unit(benchmark::kMillisecond)
