@@ -7,6 +7,8 @@
 // `turn_benchmarks --find-worst[=SECONDS]` searches for that battle instead:
 // it hill-climbs over the rolls and the agility texts that Start Battle
 // admits, timing the first Nexts after each start, and prints the slowest.
+// `turn_benchmarks --compare-classes[=ROUNDS]` times the engine against the
+// plain loop side by side, round after round, for every battle class.
 
 #include "agility_text.h"
 #include "battle_commands.h"
@@ -26,6 +28,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -376,6 +380,46 @@ int findWorst(double seconds)
 
 } // namespace
 
+// Seconds for `nexts` Nexts of a battle from its start.
+template <typename Engine>
+double timeNexts(const Battle& battle, int nexts)
+{
+    Engine engine{battle.readiness, battle.agility};
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < nexts; ++i)
+        benchmark::DoNotOptimize(engine.nextTurn());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The engine's time over the plain loop's for every class, in rounds that
+// time the two side by side (each first in turn), so that a busy machine
+// slows both alike: the least and the median ratio of the rounds.
+int compareClasses(int rounds)
+{
+    const std::pair<const char*, const Battle*> classes[] = {
+        {"typical", &Typical}, {"crowded", &Crowded}, {"one_fast_row", &OneFastRow}, {"ten_rows", &TenRows}};
+    constexpr int Nexts = 20000;
+    for (const auto& [name, battle] : classes) {
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            double fast = 0;
+            double plain = 0;
+            if (round % 2 == 0) {
+                fast = timeNexts<TurnEngine>(*battle, Nexts);
+                plain = timeNexts<PlainLoop>(*battle, Nexts);
+            } else {
+                plain = timeNexts<PlainLoop>(*battle, Nexts);
+                fast = timeNexts<TurnEngine>(*battle, Nexts);
+            }
+            ratios.push_back(fast / plain);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("%-13s engine / plain loop: least %.3f, median %.3f, most %.3f over %d rounds\n", name,
+                    ratios.front(), ratios[ratios.size() / 2], ratios.back(), rounds);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     constexpr std::string_view FindWorst = "--find-worst";
@@ -384,6 +428,11 @@ int main(int argc, char** argv)
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         const double seconds = rest.size() > 1 && rest[0] == '=' ? std::stod(std::string(rest.substr(1))) : 60.0;
         return findWorst(seconds);
+    }
+    constexpr std::string_view Compare = "--compare-classes";
+    if (argc > 1 && std::string_view(argv[1]).substr(0, Compare.size()) == Compare) {
+        const std::string_view rest = std::string_view(argv[1]).substr(Compare.size());
+        return compareClasses(rest.size() > 1 && rest[0] == '=' ? std::stoi(std::string(rest.substr(1))) : 200);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -62,31 +62,21 @@ private:
     // row stands there, lets the lowest-numbered such row pay and returns its
     // slot, or NoTurn.
     //
-    // Most turns come within a few ticks: those are taken one by one, as
-    // plainly as the rule reads, leaving out the still rows at the end of the
-    // table. A row that is sure to rise at every tick (and so stands below
-    // the threshold before each one) rules out a tick that raises nothing, so
-    // then the loop need not look for one. Returns NoTurn, having ticked,
-    // when no turn came within those ticks.
+    // Most turns come within a few ticks: those are taken one by one, just
+    // as the rule reads. A row that is sure to rise at every tick (and so
+    // stands below the threshold before each one) rules out a tick that
+    // raises nothing, so then the loop need not look for one. Returns
+    // NoTurn, having ticked, when no turn came within those ticks.
     std::size_t tickByTick()
     {
         if (!sureRiser_)
             return NoTurn;
         constexpr int DirectTicks = 32;
         for (int tick = 0; tick < DirectTicks; ++tick) {
-            // Every row stood below the threshold before this tick, so the
-            // first row found at or above it is the lowest-numbered one.
-            std::size_t first = NoTurn;
-            for (std::size_t i = 0; i < liveRows_; ++i) {
-                const float sum = readiness_[i] + agility_[i];
-                readiness_[i] = sum;
-                if (sum >= TurnThreshold && first == NoTurn)
-                    first = i;
-            }
-            if (first != NoTurn) {
-                readiness_[first] -= TurnThreshold;
-                return first;
-            }
+            for (std::size_t i = 0; i < RowCount; ++i)
+                readiness_[i] = readiness_[i] + agility_[i];
+            if (const std::size_t acting = payLowestReady(); acting != NoTurn)
+                return acting;
         }
         return NoTurn;
     }
@@ -109,7 +99,8 @@ private:
     Values readiness_{};
     Values agility_{};
     // Rows past this many stand still below the threshold: a tick leaves them
-    // exactly as they are, and none of them ever gets a turn.
+    // exactly as they are, and none of them ever gets a turn, so the search
+    // by runs leaves them out.
     std::size_t liveRows_ = 0;
     // Some row below the threshold is sure to rise at every tick.
     bool sureRiser_ = false;
