@@ -156,9 +156,13 @@ TurnEngine startAdmitted(const AdmittedStart& start)
     return *engine;
 }
 
+// Both engines keep their state in memory from one Next to the next, as the
+// window's engine does: left to itself, the compiler would keep the plain
+// loop's twenty floats in registers across the whole benchmark.
 void fastSearch(benchmark::State& state, const Battle& battle)
 {
     TurnEngine engine(battle.readiness, battle.agility);
+    benchmark::DoNotOptimize(&engine);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.nextTurn());
 }
@@ -166,6 +170,7 @@ void fastSearch(benchmark::State& state, const Battle& battle)
 void plainLoop(benchmark::State& state, const Battle& battle)
 {
     PlainLoop engine{battle.readiness, battle.agility};
+    benchmark::DoNotOptimize(&engine);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.nextTurn());
 }
@@ -385,6 +390,7 @@ template <typename Engine>
 double timeNexts(const Battle& battle, int nexts)
 {
     Engine engine{battle.readiness, battle.agility};
+    benchmark::DoNotOptimize(&engine);
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < nexts; ++i)
         benchmark::DoNotOptimize(engine.nextTurn());
