@@ -1,18 +1,62 @@
-// Cost of one Next: the engine's search against the tick-by-tick reference,
-// on a typical battle, on a crowded one, on one that needs a million ticks a
-// turn, and on the slowest battle the window admits. Each benchmark keeps one
-// battle going, so it averages over the turns of a long battle.
+// Cost of one Next: the engine's search against a plain loop that ticks one
+// tick at a time, as the rule reads. The battle classes keep one battle
+// going, so they average over the turns of a long battle; the slowest
+// battle the window admits is also timed from its start, since its first
+// Next is the slowest.
+//
+// `turn_benchmarks --find-worst[=SECONDS]` searches for that battle instead:
+// it hill-climbs over the rolls and the agility texts that Start Battle
+// admits, timing the first Nexts after each start, and prints the slowest.
+// `turn_benchmarks --compare-classes[=ROUNDS]` times the engine against the
+// plain loop side by side, round after round, for every battle class.
 
-#include "reference_engine.h"
+#include "agility_text.h"
+#include "battle_commands.h"
 #include "turn_engine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
-using Values = tavrin::TurnEngine::Values;
+using tavrin::RowCount;
+using tavrin::RowIndex;
+using tavrin::TurnEngine;
+using Values = TurnEngine::Values;
+
+// The rule itself: look for a row at 100, else tick every row once.
+struct PlainLoop {
+    Values readiness;
+    Values agility;
+
+    int nextTurn()
+    {
+        for (;;) {
+            for (std::size_t row = 0; row < readiness.size(); ++row) {
+                if (readiness[row] >= 100.0f) {
+                    readiness[row] = readiness[row] - 100.0f;
+                    return static_cast<int>(row) + 1;
+                }
+            }
+            for (std::size_t row = 0; row < readiness.size(); ++row)
+                readiness[row] = readiness[row] + agility[row];
+        }
+    }
+};
 
 struct Battle {
     Values readiness;
@@ -23,29 +67,144 @@ struct Battle {
 // comes every one or two ticks.
 const Battle Typical{{17, 40, 3, 25, 49, 0, 0, 0, 0, 0}, {12, 8, 15, 5, 20, 0, 0, 0, 0, 0}};
 
-// Ten combatants up to agility 100: most Nexts need no tick at all.
-const Battle Crowded{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 55, 1, 100, 37, 64, 5, 91, 23}};
+// Ten combatants of high agility: most Nexts need no tick at all.
+const Battle Crowded{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {180, 95, 240, 120, 310, 150, 99, 205, 130, 260}};
 
-// Row 1 moves 0.0001 a tick; nobody else moves.
+// One combatant far faster than the rest: nearly every Next only lets it pay.
+const Battle OneFastRow{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 15, 5, 20, 1e6f, 9, 3, 11, 7}};
+
+// Ten combatants of agility 1 to 100.
+const Battle TenRows{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 55, 1, 100, 37, 64, 5, 91, 23}};
+
+// Row 1 moves 0.0001 a tick; nobody else moves: a million ticks a turn.
 const Battle MillionTicks{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1e-4f, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
-// The smallest row-1 agility Start Battle admits, from a roll of 0: about
-// 21.5 million ticks a turn, while the other rows drift through many binades
-// on the tiniest agilities a user can type.
-const Battle WorstAdmitted{
-    {0, 49, 0, 1, 2, 3, 4, 5, 6, 7},
-    {std::nextafter(0x1p-18f, 1.0f), -1e-45f, 1e-45f, -1e-38f, 3e-39f, -2e-7f, 1e-12f, -5e-20f, 0x1p-18f, -1e-30f}};
+// A start as the window makes it: rolls from the random source, agilities
+// from their texts.
+struct AdmittedStart {
+    std::array<int, RowCount> rolls;
+    std::array<const char*, RowCount> texts;
+};
 
+// The slowest start found by --find-worst.
+const AdmittedStart WorstAdmitted{{0, 44, 42, 41, 9, 47, 48, 23, 14, 48},
+                                  {"1.5327672e-05", "-1.14025e-05", "-1.9584595e-05", "-1.1440618e-05",
+                                   "-2.4426026e-06", "-2.7594579e-05", "-1.0528088e-05", "-4.8421907e-06",
+                                   "-2.2047258e-05", "-1.5224269e-05"}};
+
+// The start with the most ticks to its first turn, the plain loop's slowest:
+// row 1 from a roll of 0 on the smallest agility admitted, beside rows that
+// are nearly as slow for the engine.
+const AdmittedStart MostTicks{{0, 2, 9, 30, 13, 35, 3, 25, 19, 8},
+                              {"3.8146977e-06", "-1.6042749e-06", "-1.3035765e-06", "-1.4242985e-06", "-4.30045e-06",
+                               "-5.678801e-06", "-5.501916e-07", "-1.5395105e-06", "-1.8397059e-06", "-1.9073723e-06"}};
+
+// Hands out the u for each roll, well away from rounding, over and over.
+class Rolls final : public tavrin::RandomSource {
+public:
+    explicit Rolls(const std::array<int, RowCount>& rolls) : rolls_(rolls) {}
+    float nextUniform() override
+    {
+        const float u = (static_cast<float>(rolls_[next_]) + 0.5f) / 50.0f;
+        next_ = (next_ + 1) % rolls_.size();
+        return u;
+    }
+
+private:
+    std::array<int, RowCount> rolls_;
+    std::size_t next_ = 0;
+};
+
+// The window, as far as Start Battle and Next need one: boxes holding texts.
+class Form final : public tavrin::WindowPort {
+public:
+    std::array<std::string, RowCount> agility;
+
+    std::string boxText(tavrin::Box box, RowIndex row) const override
+    {
+        return box == tavrin::Box::Agility ? agility[row.slot()] : std::string("A");
+    }
+    void setBoxText(tavrin::Box, RowIndex, std::string_view) override {}
+    void setBoxEnabled(tavrin::Box, RowIndex, bool) override {}
+    void setMarkerCaption(RowIndex, std::string_view) override {}
+    void setButtonEnabled(tavrin::Button, bool) override {}
+    void showMessage(std::string_view) override {}
+};
+
+// The engine as Start Battle leaves it, or nothing when the window refuses
+// the start.
+std::optional<TurnEngine> startThroughWindow(const std::array<int, RowCount>& rolls,
+                                             const std::array<std::string, RowCount>& texts)
+{
+    Form form;
+    form.agility = texts;
+    tavrin::BattleCommands commands(form, '.', std::make_unique<Rolls>(rolls));
+    if (!commands.startBattle().started())
+        return std::nullopt;
+    return commands.engine();
+}
+
+TurnEngine startAdmitted(const AdmittedStart& start)
+{
+    std::array<std::string, RowCount> texts;
+    std::copy(start.texts.begin(), start.texts.end(), texts.begin());
+    const std::optional<TurnEngine> engine = startThroughWindow(start.rolls, texts);
+    if (!engine) {
+        std::fputs("the window refuses the start\n", stderr);
+        std::abort();
+    }
+    return *engine;
+}
+
+// Both engines keep their state in memory from one Next to the next, as the
+// window's engine does: left to itself, the compiler would keep the plain
+// loop's twenty floats in registers across the whole benchmark.
 void fastSearch(benchmark::State& state, const Battle& battle)
 {
-    tavrin::TurnEngine engine(battle.readiness, battle.agility);
+    TurnEngine engine(battle.readiness, battle.agility);
+    benchmark::DoNotOptimize(&engine);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.nextTurn());
 }
 
-void referenceSearch(benchmark::State& state, const Battle& battle)
+void plainLoop(benchmark::State& state, const Battle& battle)
 {
-    ReferenceEngine engine{battle.readiness, battle.agility};
+    PlainLoop engine{battle.readiness, battle.agility};
+    benchmark::DoNotOptimize(&engine);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.nextTurn());
+}
+
+// The first Next after the start, every iteration from a fresh copy of the
+// started engine.
+void fastFirstNext(benchmark::State& state, const AdmittedStart& start)
+{
+    const TurnEngine started = startAdmitted(start);
+    for (auto _ : state) {
+        TurnEngine engine = started;
+        benchmark::DoNotOptimize(engine.nextTurn());
+        benchmark::ClobberMemory();
+    }
+}
+
+void plainFirstNext(benchmark::State& state, const AdmittedStart& start)
+{
+    const TurnEngine started = startAdmitted(start);
+    PlainLoop plain{};
+    for (const RowIndex row : RowIndex::all()) {
+        plain.readiness[row.slot()] = started.readiness(row);
+        plain.agility[row.slot()] = started.agility(row);
+    }
+    for (auto _ : state) {
+        PlainLoop engine = plain;
+        benchmark::DoNotOptimize(engine.nextTurn());
+        benchmark::ClobberMemory();
+    }
+}
+
+void fastWorstBattle(benchmark::State& state)
+{
+    TurnEngine engine = startAdmitted(WorstAdmitted);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.nextTurn());
 }
@@ -53,12 +212,238 @@ void referenceSearch(benchmark::State& state, const Battle& battle)
 } // namespace
 
 BENCHMARK_CAPTURE(fastSearch, typical, Typical);
-BENCHMARK_CAPTURE(referenceSearch, typical, Typical);
+BENCHMARK_CAPTURE(plainLoop, typical, Typical);
 BENCHMARK_CAPTURE(fastSearch, crowded, Crowded);
-BENCHMARK_CAPTURE(referenceSearch, crowded, Crowded);
+BENCHMARK_CAPTURE(plainLoop, crowded, Crowded);
+BENCHMARK_CAPTURE(fastSearch, one_fast_row, OneFastRow);
+BENCHMARK_CAPTURE(plainLoop, one_fast_row, OneFastRow);
+BENCHMARK_CAPTURE(fastSearch, ten_rows, TenRows);
+BENCHMARK_CAPTURE(plainLoop, ten_rows, TenRows);
 BENCHMARK_CAPTURE(fastSearch, million_ticks, MillionTicks)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(referenceSearch, million_ticks, MillionTicks)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fastSearch, worst_admitted, WorstAdmitted)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(referenceSearch, worst_admitted, WorstAdmitted)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainLoop, million_ticks, MillionTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fastFirstNext, worst_admitted_first_next, WorstAdmitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plainFirstNext, worst_admitted_first_next, WorstAdmitted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(fastFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plainFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(fastWorstBattle)->Name("fastSearch/worst_admitted_battle")->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// ---- The search for the slowest admitted start ----
+namespace {
+
+struct Candidate {
+    std::array<int, RowCount> rolls{};
+    std::array<float, RowCount> agility{};
+};
+
+// The shortest text that reads back as the value.
+std::string textOf(float value)
+{
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    return std::string(buffer.data(), end);
+}
+
+constexpr int TimedNexts = 3;
+
+// The slowest of the first few Nexts after the start, in seconds (each the
+// least of a few timings), or a negative value when the window refuses it.
+double slowestNext(const Candidate& candidate, int repeats)
+{
+    std::array<std::string, RowCount> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = textOf(candidate.agility[i]);
+    const std::optional<TurnEngine> started = startThroughWindow(candidate.rolls, texts);
+    if (!started)
+        return -1;
+    std::array<double, TimedNexts> least;
+    least.fill(std::numeric_limits<double>::infinity());
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        TurnEngine engine = *started;
+        for (double& time : least) {
+            const auto begin = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(engine.nextTurn());
+            const auto end = std::chrono::steady_clock::now();
+            time = std::min(time, std::chrono::duration<double>(end - begin).count());
+        }
+    }
+    return *std::max_element(least.begin(), least.end());
+}
+
+class Mutator {
+public:
+    explicit Mutator(std::uint64_t seed) : generator_(seed) {}
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
+
+    // Agilities of every size a text can give, the tiniest most often: they
+    // are the ones that cross the most binades.
+    float agility()
+    {
+        const float sign = below(2) ? 1.0f : -1.0f;
+        switch (below(5)) {
+        case 0: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -149 + below(149));
+        case 1: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -30 + below(25));
+        case 2: return sign * std::ldexp(static_cast<float>(1 + below(7)), -149);
+        case 3: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -20 + below(28));
+        default: return std::nextafter(0x1p-18f, 1.0f) * static_cast<float>(1 + below(3));
+        }
+    }
+
+    void mutate(Candidate& candidate)
+    {
+        const auto row = static_cast<std::size_t>(below(RowCount));
+        float& a = candidate.agility[row];
+        switch (below(6)) {
+        case 0: candidate.rolls[row] = below(50); break;
+        case 1: candidate.rolls[row] = std::clamp(candidate.rolls[row] + (below(2) ? 1 : -1), 0, 49); break;
+        case 2: a = agility(); break;
+        case 3: a = std::ldexp(a, below(9) - 4); break;
+        case 4: {
+            const int steps = 1 + below(1 << below(20));
+            const bool up = below(2) != 0;
+            for (int i = 0; i < steps; ++i)
+                a = std::nextafter(a, up ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max());
+            break;
+        }
+        default: a = -a;
+        }
+        if (!std::isfinite(a))
+            a = std::numeric_limits<float>::max();
+        // Row 1 must be admitted: above the smallest agility that moves it.
+        if (row == 0 && !(candidate.agility[0] > tavrin::BattleCommands::SmallestRowOneAgility))
+            candidate.agility[0] = std::nextafter(0x1p-18f, 1.0f);
+    }
+
+    Candidate fresh()
+    {
+        Candidate candidate;
+        for (std::size_t i = 0; i < RowCount; ++i) {
+            candidate.rolls[i] = below(3) ? 0 : below(50);
+            candidate.agility[i] = agility();
+        }
+        candidate.agility[0] = std::nextafter(0x1p-18f, 1.0f);
+        return candidate;
+    }
+
+private:
+    std::mt19937_64 generator_;
+};
+
+void print(const Candidate& candidate, double seconds)
+{
+    std::printf("slowest of the first %d Nexts: %.2f us\nrolls:", TimedNexts, seconds * 1e6);
+    for (const int roll : candidate.rolls)
+        std::printf(" %d,", roll);
+    std::printf("\ntexts:");
+    for (const float a : candidate.agility)
+        std::printf(" \"%s\",", textOf(a).c_str());
+    std::printf("\n");
+}
+
+int findWorst(double seconds)
+{
+    Mutator mutator(18);
+    Candidate best;
+    best.rolls = WorstAdmitted.rolls;
+    for (std::size_t i = 0; i < RowCount; ++i) {
+        const tavrin::AgilityReading reading = tavrin::readAgility(WorstAdmitted.texts[i], '.');
+        best.agility[i] = reading.value ? reading.value->narrow : 0.0f;
+    }
+    double bestTime = slowestNext(best, 20);
+    print(best, bestTime);
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int climbs = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        // A climb from a fresh start or from the best so far, for a while.
+        Candidate current = (climbs++ % 2 == 0) ? mutator.fresh() : best;
+        double currentTime = slowestNext(current, 5);
+        for (int step = 0; step < 3000 && std::chrono::steady_clock::now() < until; ++step) {
+            Candidate trial = current;
+            for (int changes = 1 + mutator.below(3); changes > 0; --changes)
+                mutator.mutate(trial);
+            const double time = slowestNext(trial, 5);
+            if (time > currentTime) {
+                current = trial;
+                currentTime = time;
+            }
+        }
+        // Timed again, and longer, before it may count as the slowest.
+        currentTime = slowestNext(current, 40);
+        if (currentTime > bestTime) {
+            best = current;
+            bestTime = slowestNext(best, 40);
+            print(best, bestTime);
+        }
+    }
+    std::printf("after %d climbs:\n", climbs);
+    print(best, slowestNext(best, 200));
+    return 0;
+}
+
+} // namespace
+
+// Seconds for `nexts` Nexts of a battle from its start.
+template <typename Engine>
+double timeNexts(const Battle& battle, int nexts)
+{
+    Engine engine{battle.readiness, battle.agility};
+    benchmark::DoNotOptimize(&engine);
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < nexts; ++i)
+        benchmark::DoNotOptimize(engine.nextTurn());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The engine's time over the plain loop's for every class, in rounds that
+// time the two side by side (each first in turn), so that a busy machine
+// slows both alike: the least and the median ratio of the rounds.
+int compareClasses(int rounds)
+{
+    const std::pair<const char*, const Battle*> classes[] = {
+        {"typical", &Typical}, {"crowded", &Crowded}, {"one_fast_row", &OneFastRow}, {"ten_rows", &TenRows}};
+    constexpr int Nexts = 20000;
+    for (const auto& [name, battle] : classes) {
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            double fast = 0;
+            double plain = 0;
+            if (round % 2 == 0) {
+                fast = timeNexts<TurnEngine>(*battle, Nexts);
+                plain = timeNexts<PlainLoop>(*battle, Nexts);
+            } else {
+                plain = timeNexts<PlainLoop>(*battle, Nexts);
+                fast = timeNexts<TurnEngine>(*battle, Nexts);
+            }
+            ratios.push_back(fast / plain);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("%-13s engine / plain loop: least %.3f, median %.3f, most %.3f over %d rounds\n", name,
+                    ratios.front(), ratios[ratios.size() / 2], ratios.back(), rounds);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    constexpr std::string_view FindWorst = "--find-worst";
+    if (argc > 1 && std::string_view(argv[1]).substr(0, FindWorst.size()) == FindWorst) {
+        const std::string_view rest = std::string_view(argv[1]).substr(FindWorst.size());
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        const double seconds = rest.size() > 1 && rest[0] == '=' ? std::stod(std::string(rest.substr(1))) : 60.0;
+        return findWorst(seconds);
+    }
+    constexpr std::string_view Compare = "--compare-classes";
+    if (argc > 1 && std::string_view(argv[1]).substr(0, Compare.size()) == Compare) {
+        const std::string_view rest = std::string_view(argv[1]).substr(Compare.size());
+        return compareClasses(rest.size() > 1 && rest[0] == '=' ? std::stoi(std::string(rest.substr(1))) : 200);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

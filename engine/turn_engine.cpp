@@ -57,81 +57,68 @@ void TurnEngine::surveyRows()
     }
 }
 
-std::size_t TurnEngine::findTurn()
-{
-    if (const std::size_t acting = payLowestReady(); acting != NoTurn)
-        return acting;
-
-    // Most turns come within a few ticks: take those one by one, as plainly
-    // as the rule reads, leaving out the still rows at the end of the table. A
-    // row that is sure to rise at every tick (and so stands below the
-    // threshold before each one) rules out a tick that raises nothing, so
-    // then the loop need not look for one.
-    if (sureRiser_) {
-        constexpr int DirectTicks = 32;
-        for (int tick = 0; tick < DirectTicks; ++tick) {
-            // Every row stood below the threshold before this tick, so the
-            // first row found at or above it is the lowest-numbered one.
-            // Adding and comparing in one pass also keeps the compiler from
-            // loading the rows four at a time right after the last payment
-            // stored one of them alone: that load would stall.
-            std::size_t first = NoTurn;
-            for (std::size_t i = 0; i < liveRows_; ++i) {
-                const float sum = readiness_[i] + agility_[i];
-                readiness_[i] = sum;
-                if (sum >= TurnThreshold && first == NoTurn)
-                    first = i;
-            }
-            if (first != NoTurn) {
-                readiness_[first] -= TurnThreshold;
-                return first;
-            }
-        }
-    }
-    return searchByRuns();
-}
-
 std::size_t TurnEngine::searchByRuns()
 {
-    // No row stands at the threshold now. Rows are independent within a
-    // tick, so find for each row the ticks it needs to reach the threshold
-    // (or, for one that never will, the ticks it still rises), and move every
-    // row on by the fewest whole ticks the search one tick at a time would
-    // have taken.
+    // Rows are independent within a tick. First the rows that can rise: each
+    // runs until it reaches the threshold, or gets no further, or has taken
+    // as many ticks as the earliest turn found so far. Then every row is
+    // brought to where the search one tick at a time would have stopped.
+    //
+    // A tick raises a row by at most three times its agility (twice within a
+    // binade, a little more where the result lands on a coarser grid), so no
+    // turn comes before `surely` ticks. Each rising row keeps its state from
+    // there, and a row that ran past the turn is run again from that point
+    // only, not from the start.
+    std::uint64_t surely = Unbounded;
+    for (std::size_t i = 0; i < liveRows_; ++i) {
+        if (agility_[i] > 0) {
+            const float ticks = (TurnThreshold - readiness_[i]) / (3.0f * agility_[i]) * 0.99f;
+            surely = std::min(surely, ticks < 0x1p62f ? static_cast<std::uint64_t>(ticks) : std::uint64_t{1} << 62);
+        }
+    }
+
+    Values reached = readiness_;
+    Values atSurely = readiness_;
+    // How many ticks took each row to `reached`; for a row that got no
+    // further, from how many ticks on it stands there.
+    std::array<std::uint64_t, RowCount> taken{};
+    std::array<bool, RowCount> stays{};
+    std::array<bool, RowCount> ranToSurely{};
     std::uint64_t turnAfter = Unbounded;
     std::uint64_t lastRise = 0;
-    for (std::size_t i = 0; i < readiness_.size(); ++i) {
-        const float x = readiness_[i];
-        const float a = agility_[i];
-        const bool canRise = a > 0 && !std::isnan(x) && x != -std::numeric_limits<float>::infinity();
-        if (!canRise)
-            continue;
-        const RowRun run = advanceRow(x, a, turnAfter, true, TurnThreshold);
+    for (std::size_t i = 0; i < liveRows_; ++i) {
+        if (!(agility_[i] > 0))
+            continue; // never rises, so never reaches the threshold from below
+        RowRun run = advanceRow(readiness_[i], agility_[i], surely, true, TurnThreshold);
+        if (run.stop == RowRun::Stop::Limit) {
+            ranToSurely[i] = true;
+            atSurely[i] = run.readiness;
+            run = advanceRow(run.readiness, agility_[i], turnAfter - surely, true, TurnThreshold);
+            run.ticks += surely;
+        }
+        reached[i] = run.readiness;
+        taken[i] = run.ticks;
         if (run.stop == RowRun::Stop::Threshold)
-            turnAfter = std::min(turnAfter, run.ticks);
-        else if (run.stop == RowRun::Stop::Fixed)
+            turnAfter = run.ticks;
+        else if (run.stop == RowRun::Stop::Fixed) {
+            stays[i] = true;
             lastRise = std::max(lastRise, run.ticks);
+        }
     }
 
     // A search that finds no turn stops after the first tick that raises no row.
     const std::uint64_t ticks = turnAfter != Unbounded ? turnAfter : lastRise + 1;
-    for (std::size_t i = 0; i < readiness_.size(); ++i)
-        readiness_[i] = advanceRow(readiness_[i], agility_[i], ticks, false, TurnThreshold).readiness;
+    for (std::size_t i = 0; i < liveRows_; ++i) {
+        if (taken[i] == ticks || (stays[i] && taken[i] <= ticks))
+            readiness_[i] = reached[i];
+        else if (ranToSurely[i] && surely <= ticks)
+            readiness_[i] = advanceRow(atSurely[i], agility_[i], ticks - surely, false, TurnThreshold).readiness;
+        else
+            readiness_[i] = advanceRow(readiness_[i], agility_[i], ticks, false, TurnThreshold).readiness;
+    }
     if (turnAfter == Unbounded)
         return NoTurn;
-    // The row that set turnAfter stands at the threshold now.
     return payLowestReady();
-}
-
-std::size_t TurnEngine::payLowestReady()
-{
-    for (std::size_t i = 0; i < liveRows_; ++i) {
-        if (readiness_[i] >= TurnThreshold) {
-            readiness_[i] -= TurnThreshold;
-            return i;
-        }
-    }
-    return NoTurn;
 }
 
 } // namespace tavrin

@@ -37,10 +37,13 @@ public:
     // whole tick no longer raises any row: then no row ever will reach a turn.
     [[nodiscard]] std::optional<RowIndex> nextTurn()
     {
-        // Inline, so that the caller gets the row in registers: returned
-        // from a call, GCC stores the optional piecewise and loads it whole,
-        // and the load stalls, at a price near that of a typical search.
-        const std::size_t acting = findTurn();
+        // Inline, so that the caller gets the row in registers, and so that a
+        // turn that needs no tick costs no more than the rule's first step.
+        std::size_t acting = payLowestReady();
+        if (acting == NoTurn)
+            acting = tickByTick();
+        if (acting == NoTurn)
+            acting = searchByRuns();
         if (acting == NoTurn)
             return std::nullopt;
         return RowIndex{static_cast<int>(acting) + 1};
@@ -53,19 +56,51 @@ private:
     // The search works on slots, 0 to RowCount - 1; NoTurn stands for no row.
     static constexpr std::size_t NoTurn = RowCount;
 
-    // The whole search of nextTurn: the slot that paid, or NoTurn.
-    std::size_t findTurn();
     // Finds the still rows and the sure risers anew, after a value was set.
     void surveyRows();
-    // The search by whole runs of ticks, from a state with no row at the threshold.
+    // The search from a state with no row at the threshold: ticks until some
+    // row stands there, lets the lowest-numbered such row pay and returns its
+    // slot, or NoTurn.
+    //
+    // Most turns come within a few ticks: those are taken one by one, just
+    // as the rule reads. A row that is sure to rise at every tick (and so
+    // stands below the threshold before each one) rules out a tick that
+    // raises nothing, so then the loop need not look for one. Returns
+    // NoTurn, having ticked, when no turn came within those ticks.
+    std::size_t tickByTick()
+    {
+        if (!sureRiser_)
+            return NoTurn;
+        constexpr int DirectTicks = 32;
+        for (int tick = 0; tick < DirectTicks; ++tick) {
+            for (std::size_t i = 0; i < RowCount; ++i)
+                readiness_[i] = readiness_[i] + agility_[i];
+            if (const std::size_t acting = payLowestReady(); acting != NoTurn)
+                return acting;
+        }
+        return NoTurn;
+    }
+    // The same by whole runs of ticks, for any number of ticks.
     std::size_t searchByRuns();
     // The lowest-numbered row at or above the threshold pays for its turn.
-    std::size_t payLowestReady();
+    // All ten rows, as the rule's first step looks at them: a loop of fixed
+    // length the compiler unrolls.
+    std::size_t payLowestReady()
+    {
+        for (std::size_t i = 0; i < RowCount; ++i) {
+            if (readiness_[i] >= TurnThreshold) {
+                readiness_[i] -= TurnThreshold;
+                return i;
+            }
+        }
+        return NoTurn;
+    }
 
     Values readiness_{};
     Values agility_{};
     // Rows past this many stand still below the threshold: a tick leaves them
-    // exactly as they are, and none of them ever gets a turn.
+    // exactly as they are, and none of them ever gets a turn, so the search
+    // by runs leaves them out.
     std::size_t liveRows_ = 0;
     // Some row below the threshold is sure to rise at every tick.
     bool sureRiser_ = false;

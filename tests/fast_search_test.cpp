@@ -188,6 +188,22 @@ TEST(AdvanceRow, RunsOfTicksEqualSingleTicks)
     }
 }
 
+// Infinities meet in real ticks: their NaN may share the sign and exponent
+// field of the infinity it came from, and a run taken on that field would
+// wrap the bit pattern round to zero.
+TEST(AdvanceRow, InfinitiesAndNaNGoByRealTicks)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float cases[][2] = {{-Infinity, Infinity}, {Infinity, -Infinity},  {-Infinity, 1},  {Infinity, -FloatMax},
+                              {FloatMax, FloatMax},  {-FloatMax, -FloatMax}, {NaN, Infinity}, {5, Infinity}};
+    for (const auto& [x, a] : cases) {
+        for (const bool stop : {false, true}) {
+            const std::string what = "from " + show(x) + " by " + show(a) + (stop ? ", stopping at 100" : "");
+            expectSameRun(tavrin::advanceRow(x, a, 10, stop, 100), tickByTick(x, a, 10, stop, 100), what);
+        }
+    }
+}
+
 struct ThresholdCase {
     const char* name;
     float from;
@@ -416,4 +432,35 @@ INSTANTIATE_TEST_SUITE_P(
                     LongBattleCase{"TenRowsOfEveryPace",
                                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
                                    {12.5f, 7.75f, 3.1f, 0.2f, 0.33f, 99, 250, 0.01f, 1e-3f, 0.9f}}),
+    [](const testing::TestParamInfo<LongBattleCase>& row) { return row.param.name; });
+
+// Starts the window admits whose turns take millions of ticks: rows that
+// fall through every binade to zero and beyond, rows that climb from zero on
+// the tiniest agilities, and a later row that turns before row 1, so that
+// the rows before it ran past its turn and must be brought back to it.
+class FastSearchSlowStart : public testing::TestWithParam<LongBattleCase> {};
+
+TEST_P(FastSearchSlowStart, EqualsTheTickByTickSearchForTheFirstTurns)
+{
+    const LongBattleCase& c = GetParam();
+    TurnEngine engine(c.readiness, c.agility);
+    ReferenceEngine reference{c.readiness, c.agility};
+    for (int turn = 0; turn < 4; ++turn) {
+        ASSERT_TRUE(expectSameCall(engine, reference, "turn " + std::to_string(turn)));
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battles, FastSearchSlowStart,
+    testing::Values(LongBattleCase{"FallingRows",
+                                   {0, 46, 7, 16, 20, 36, 45, 40, 38, 1},
+                                   {3.8146977e-06f, -3.0502008e-05f, -7.461385e-07f, -2.5575396e-06f, -9.590699e-07f,
+                                    -3.0735657e-06f, -5.056328e-06f, -2.5764546e-06f, -3.0271415e-06f,
+                                    -1.1744174e-07f}},
+                    LongBattleCase{"ClimbersAndALaterRowFirst",
+                                   {0, 0, 0, 21, 0, 0, 28, 0, 0, 0},
+                                   {3.815959e-06f, 1.6746503e-29f, 1.4334794e-30f, -3.8009975e-06f, 2.8558642e-36f,
+                                    1.43965915e-08f, -5.1222432e-06f, 1.4832371e-08f, 4.7931314e-07f, 8.621129e-06f}}),
     [](const testing::TestParamInfo<LongBattleCase>& row) { return row.param.name; });
