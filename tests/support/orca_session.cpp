@@ -117,8 +117,11 @@ bool OrcaSession::start()
         problem_ = QStringLiteral("Orca does not start: ") + orca_.errorString();
         return false;
     }
-    // The last step of Orca's start-up, once its event listeners are in place.
-    if (!waitForLog(QStringLiteral("ORCA: Starting registry"))) {
+    // The last step of Orca's start-up, once its event listeners are in
+    // place: Orca 43 logs it as the registry's start, Orca 48 as the start
+    // of the AT-SPI event loop.
+    if (!waitForLog(
+            {QStringLiteral("ORCA: Starting registry"), QStringLiteral("ORCA: Starting Atspi main event loop")})) {
         QFile output(root + QStringLiteral("/orca-output.txt"));
         output.open(QIODevice::ReadOnly);
         problem_ = QStringLiteral("Orca did not get ready; it wrote:\n") + QString::fromLocal8Bit(output.readAll()) +
@@ -136,13 +139,15 @@ bool OrcaSession::start()
     return true;
 }
 
-bool OrcaSession::waitForLog(const QString& fragment)
+bool OrcaSession::waitForLog(const QStringList& fragments)
 {
     const auto seen = [&] {
         readLog();
         for (const QString& line : logLines_) {
-            if (line.contains(fragment))
-                return true;
+            for (const QString& fragment : fragments) {
+                if (line.contains(fragment))
+                    return true;
+            }
         }
         return false;
     };

@@ -53,7 +53,7 @@ public:
     [[nodiscard]] static std::optional<QString> spokenText(const QString& logLine);
 
 private:
-    [[nodiscard]] bool waitForLog(const QString& fragment);
+    [[nodiscard]] bool waitForLog(const QStringList& fragments);
     void readLog();
     static void stop(QProcess& process);
 
