@@ -13,7 +13,17 @@ trap 'rm -rf "$work"' EXIT
 cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/tavrin_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 fonts-yanone-kaffeesatz libqt6svg6; do
+# The packages that hold Qt's libraries and its SVG icon engine on this
+# release: Debian 13 names Qt's libraries libqt6core6t64 and so on, and has
+# the icon engine in qt6-svg-plugins, not in libqt6svg6.
+holder() { dpkg-query -S "$1" 2>/dev/null | head -1 | cut -d: -f1; }
+qt=""
+for file in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6 "*/qt6/plugins/iconengines/libqsvgicon.so"; do
+    package=$(holder "$file")
+    [ -n "$package" ] || { fail "no installed package holds $file"; continue; }
+    qt="$qt $package"
+done
+for library in libc6 libstdc++6 libxcb1 fonts-yanone-kaffeesatz $qt; do
     case "$depends" in *"$library "*|*"$library,"*|*"$library") pass ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 # The Wayland platform is for a desktop without XWayland only.
