@@ -7,7 +7,7 @@
 #   tavrin_write_metainfo(TEMPLATE <in> OUTPUT <out> CHANGELOG <debian/changelog>
 #                         [HOMEPAGE <url>] [BUGTRACKER <url>] [SCREENSHOT <url>])
 include_guard(GLOBAL)
-cmake_policy(VERSION 3.25)
+cmake_policy(VERSION 3.25...3.31)
 include(${CMAKE_CURRENT_LIST_DIR}/Releases.cmake)
 
 function(_tavrin_metainfo_url kind url out)

@@ -144,12 +144,17 @@ protected:
         return origin_.value_or(QPoint());
     }
 
-    // A click at a point of the client area, given in its pixels.
+    // A click at a point of the client area, given in its pixels. The
+    // pointer comes from a little aside and rests there a moment first, as a
+    // hand's would: Weston 14 updates its pointer focus only on a motion, and
+    // hands a press that comes with the motion to the surface the pointer left.
     void clickAt(QPoint at)
     {
         const QPoint screen = origin() + at;
+        const auto x = [&](int dx) { return QString::number(screen.x() + dx); };
+        const auto y = [&](int dy) { return QString::number(screen.y() + dy); };
         atSeat(QStringLiteral("xdotool"),
-               {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "1"});
+               {"mousemove", x(3), y(3), "sleep", "0.1", "mousemove", x(0), y(0), "sleep", "0.2", "click", "1"});
     }
 
     void keys(const QStringList& keys)

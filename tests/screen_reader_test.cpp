@@ -203,7 +203,7 @@ TEST_F(ScreenReader, ReachesTheProgramStartedBeforeIt)
     tavrin.waitForFinished(PatienceMs);
 }
 
-// The log lines Orca 43 writes, as recorded from it.
+// The log lines Orca writes, as recorded from Orca 43.
 TEST(OrcaLog, TheSpokenTextIsReadOffEachSpeechLine)
 {
     struct Case {
@@ -224,6 +224,25 @@ TEST(OrcaLog, TheSpokenTextIsReadOffEachSpeechLine)
     };
     for (const Case& c : cases)
         EXPECT_EQ(OrcaSession::spokenText(c.line), c.spoken) << c.name;
+}
+
+// Orca 43 and Orca 48 say the same things in words a little apart, as
+// recorded from each.
+TEST(OrcaLog, BothOrcaVersionsWordsAreTheSamePlainWords)
+{
+    struct Case {
+        const char* name;
+        QString orca43, orca48, plain;
+    };
+    const std::vector<Case> cases = {
+        {"button", "Start Battle push button.", "Start Battle button.", "Start Battle button"},
+        {"window title", "Tavrin frame.", "Tavrin frame", "Tavrin frame"},
+        {"box", "Name, row 1 text.", "Name, row 1 text.", "Name, row 1 text"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OrcaSession::plainWords(c.orca43), c.plain) << c.name;
+        EXPECT_EQ(OrcaSession::plainWords(c.orca48), c.plain) << c.name;
+    }
 }
 
 namespace {

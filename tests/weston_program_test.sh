@@ -13,16 +13,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ -n "$native" ]; then
+    # WAYLAND_DEBUG writes an object as interface@id up to libwayland 1.21
+    # and as interface#id from 1.22 on.
     WAYLAND_DEBUG=1 timeout 20 "$tavrin" 2>"$work/err" & app=$!
     for _ in $(seq 100); do
-        grep -q 'xdg_toplevel@[0-9]*\.set_title("Tavrin")' "$work/err" && break
+        grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Tavrin")' "$work/err" && break
         kill -0 $app 2>/dev/null || break
         sleep 0.1
     done
     if ! kill -0 $app 2>/dev/null; then
         echo "FAIL: the program ended: $(grep -v '^\[' "$work/err" | head -3)"; exit 1
     fi
-    grep -q 'xdg_toplevel@[0-9]*\.set_title("Tavrin")' "$work/err" || { echo "FAIL: no Wayland window"; kill $app; exit 1; }
+    grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Tavrin")' "$work/err" || { echo "FAIL: no Wayland window"; kill $app; exit 1; }
     kill $app
     wait $app 2>/dev/null
     echo "1 passed, 0 failed"

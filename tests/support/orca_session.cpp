@@ -117,8 +117,11 @@ bool OrcaSession::start()
         problem_ = QStringLiteral("Orca does not start: ") + orca_.errorString();
         return false;
     }
-    // The last step of Orca's start-up, once its event listeners are in place.
-    if (!waitForLog(QStringLiteral("ORCA: Starting registry"))) {
+    // The last step of Orca's start-up, once its event listeners are in
+    // place: Orca 43 logs it as the registry's start, Orca 48 as the start
+    // of the AT-SPI event loop.
+    if (!waitForLog(
+            {QStringLiteral("ORCA: Starting registry"), QStringLiteral("ORCA: Starting Atspi main event loop")})) {
         QFile output(root + QStringLiteral("/orca-output.txt"));
         output.open(QIODevice::ReadOnly);
         problem_ = QStringLiteral("Orca did not get ready; it wrote:\n") + QString::fromLocal8Bit(output.readAll()) +
@@ -136,13 +139,15 @@ bool OrcaSession::start()
     return true;
 }
 
-bool OrcaSession::waitForLog(const QString& fragment)
+bool OrcaSession::waitForLog(const QStringList& fragments)
 {
     const auto seen = [&] {
         readLog();
         for (const QString& line : logLines_) {
-            if (line.contains(fragment))
-                return true;
+            for (const QString& fragment : fragments) {
+                if (line.contains(fragment))
+                    return true;
+            }
         }
         return false;
     };
@@ -189,13 +194,33 @@ const QStringList& OrcaSession::utterances()
     return utterances_;
 }
 
+QString OrcaSession::plainWords(QString utterance)
+{
+    // Orca 43 says "push button" and ends each utterance with a full stop;
+    // Orca 48 says "button", and leaves the stop off some.
+    utterance = utterance.trimmed();
+    if (utterance.endsWith(QLatin1Char('.')))
+        utterance.chop(1);
+    if (utterance.endsWith(QStringLiteral(" push button")))
+        utterance.replace(utterance.size() - 11, 11, QStringLiteral("button"));
+    return utterance;
+}
+
 std::optional<qsizetype> OrcaSession::waitFor(const QString& text, qsizetype from)
 {
+    // Orca 43 says a notification in one utterance ("notification Battle
+    // started."), Orca 48 in two ("notification", "Battle started"): the
+    // text may take up to three whole utterances in a row.
+    const QString wanted = plainWords(text);
     const auto find = [&]() -> std::optional<qsizetype> {
         const QStringList& spoken = utterances();
         for (qsizetype i = from; i < spoken.size(); ++i) {
-            if (spoken[i] == text)
-                return i;
+            QString heard;
+            for (qsizetype j = i; j < spoken.size() && j < i + 3; ++j) {
+                heard += (j == i ? QString() : QStringLiteral(" ")) + plainWords(spoken[j]);
+                if (heard == wanted)
+                    return j;
+            }
         }
         return std::nullopt;
     };

@@ -43,17 +43,22 @@ public:
     [[nodiscard]] const QStringList& utterances();
     [[nodiscard]] qsizetype spokenCount() { return utterances().size(); }
 
-    // Waits until Orca speaks exactly `text` as utterance `from` or later,
-    // and returns its index.
+    // Waits until Orca speaks `text` as utterance `from` or later, in the
+    // words of any Orca version (plainWords), and returns the index of its
+    // last utterance.
     std::optional<qsizetype> waitFor(const QString& text, qsizetype from);
     // What was spoken from utterance `from` on, for a failure message.
     [[nodiscard]] QString transcript(qsizetype from);
+
+    // An utterance in the words every Orca version uses for it: no closing
+    // full stop, "button" for "push button".
+    [[nodiscard]] static QString plainWords(QString utterance);
 
     // The text of a debug log line that records speech, if it is one.
     [[nodiscard]] static std::optional<QString> spokenText(const QString& logLine);
 
 private:
-    [[nodiscard]] bool waitForLog(const QString& fragment);
+    [[nodiscard]] bool waitForLog(const QStringList& fragments);
     void readLog();
     static void stop(QProcess& process);
 
