@@ -31,10 +31,10 @@ check "no RPATH or RUNPATH" sh -c "! readelf -d '$root/usr/games/tavrin' | grep 
 check "desktop entry valid" desktop-file-validate "$share/applications/$id.desktop"
 check "desktop entry runs the program" grep -qx "Exec=tavrin" "$share/applications/$id.desktop"
 check "desktop entry names the icon" grep -qx "Icon=$id" "$share/applications/$id.desktop"
-check "AppStream metadata valid" appstreamcli validate --no-net "$metainfo"
+check "AppStream metadata valid" metainfo_valid "$metainfo" --no-net
 # With no address in it there is nothing to fetch, so the check that follows
 # links passes too (even offline).
-check "AppStream metadata valid with the network checks" appstreamcli validate "$metainfo"
+check "AppStream metadata valid with the network checks" metainfo_valid "$metainfo"
 check "AppStream names the desktop entry" grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "AppStream: MIT licence" grep -q "<project_license>MIT</project_license>" "$metainfo"
 check "AppStream: developer" grep -q "<developer_name>The Tavrin developers</developer_name>" "$metainfo"

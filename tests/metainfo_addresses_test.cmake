@@ -84,7 +84,12 @@ foreach(case IN LISTS cases)
     endif()
     execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${WORK}/case${number}/org.tavrin.Tavrin.metainfo.xml
         RESULT_VARIABLE valid OUTPUT_VARIABLE report ERROR_VARIABLE report)
-    if(valid EQUAL 0)
+    # AppStream 1.0 also warns when a file names no home page, which the
+    # project has none to give unless one is configured: a file without one
+    # is valid when that is the validator's only warning or error.
+    string(REGEX MATCHALL "(^|\n)[EW]: [^\n]*" findings "${report}")
+    list(FILTER findings EXCLUDE REGEX ": url-homepage-missing$")
+    if(valid EQUAL 0 OR (homepage STREQUAL "" AND findings STREQUAL "" AND report MATCHES "url-homepage-missing"))
         pass()
     else()
         fail("${name}: appstreamcli validate --no-net:\n${report}")

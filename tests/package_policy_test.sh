@@ -31,6 +31,12 @@ date=$(date -u -d "@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestam
 # As root lintian says it should not be; no tag of any level may show.
 lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$dsc" "$changes" >"$work/lintian.log" 2>&1
 tags=$(grep -v '^running with root privileges' "$work/lintian.log")
+# lintian's AppStream check fails on any warning of the validator's; the one
+# it may give here is AppStream 1.0's for a file without a home page.
+metainfo=$root/usr/share/metainfo/org.tavrin.Tavrin.metainfo.xml
+if ! appstreamcli validate --no-net "$metainfo" >/dev/null 2>&1 && metainfo_valid "$metainfo" --no-net >/dev/null; then
+    tags=$(printf '%s\n' "$tags" | grep -v '^W: tavrin: appstream-metadata-validation-failed ')
+fi
 if [ -z "$tags" ]; then pass; else fail "lintian --pedantic:"; echo "$tags"; fi
 
 # --- Section and place ------------------------------------------------------

@@ -27,6 +27,23 @@ finish() {
     [ "$failures" -eq 0 ]
 }
 
+# metainfo_valid FILE [appstreamcli validate's options]: the AppStream file
+# validates. AppStream 1.0 also warns when a file names no home page; the
+# project has none to give unless one is configured, so a file without one
+# is valid when that warning is the validator's only finding above an info.
+metainfo_valid() {
+    metainfo_file=$1
+    shift
+    metainfo_report=$(appstreamcli validate "$@" "$metainfo_file" 2>&1) && return 0
+    if ! grep -q '<url type="homepage">' "$metainfo_file" &&
+        printf '%s\n' "$metainfo_report" | grep -q '^W: .*: url-homepage-missing$' &&
+        ! printf '%s\n' "$metainfo_report" | grep '^[EW]: ' | grep -qv ': url-homepage-missing$'; then
+        return 0
+    fi
+    printf '%s\n' "$metainfo_report"
+    return 1
+}
+
 # window_of PID: waits up to 10 s for the visible "Tavrin" window of a process
 # and prints its id.
 window_of() {
