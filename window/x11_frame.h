@@ -16,4 +16,11 @@ namespace tavrin {
 // window is first shown.
 void applyToolFrameHints(QWidget& window);
 
+// On X11, brings the window straight back whenever the window manager
+// minimises it (some draw a minimise button whatever the hints say): with no
+// task-bar button, a minimised window could not be found again. Does nothing
+// on other platforms, where the toolkit cannot minimise a window. The watch
+// lasts as long as the window.
+void keepFromStayingMinimised(QWidget& window);
+
 } // namespace tavrin
