@@ -54,13 +54,15 @@ bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_
     return std::find(atoms, atoms + count, type) != atoms + count;
 }
 
-// ICCCM's WM_STATE value of a window the window manager has iconified.
+// ICCCM's WM_STATE values of a window the window manager shows, and of one
+// it has iconified.
+constexpr std::uint32_t NormalState = 1;
 constexpr std::uint32_t IconicState = 3;
 
 // Watches the window manager's state properties of one window, and maps the
 // window again whenever they say it is iconic: ICCCM's way back to the
 // normal state, which a window manager also honours for a window it
-// minimised itself.
+// minimised itself. Once it shows again, the window asks for the keyboard.
 //
 // The X events are watched, not the toolkit's window-state changes: Qt tells
 // the window only of a state other than the last one it reported, and a
@@ -104,7 +106,7 @@ public:
             lookPending_ = true;
             QTimer::singleShot(0, this, [this] {
                 lookPending_ = false;
-                bringBackIfIconic();
+                lookAtState();
             });
         }
         return false;
@@ -116,7 +118,7 @@ private:
         return window_ ? static_cast<xcb_window_t>(window_->internalWinId()) : xcb_window_t{XCB_WINDOW_NONE};
     }
 
-    void bringBackIfIconic()
+    void lookAtState()
     {
         const xcb_window_t id = ownWindow();
         if (id == XCB_WINDOW_NONE || wmState_ == XCB_ATOM_NONE || !window_->isVisible())
@@ -126,12 +128,18 @@ private:
             xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
             return;
-        if (*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) != IconicState)
-            return;
-        xcb_map_window(connection_, id);
-        xcb_flush(connection_);
-        // Qt asks for the keyboard once the window is mapped again.
-        window_->activateWindow();
+        const std::uint32_t state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        if (state == IconicState) {
+            xcb_map_window(connection_, id);
+            xcb_flush(connection_);
+            returning_ = true;
+        } else if (state == NormalState && returning_) {
+            // Asked for only once the window manager shows the window again:
+            // asked for earlier, while the window is still being hidden, the
+            // keyboard can go elsewhere (xfwm4 gives it to none).
+            returning_ = false;
+            window_->activateWindow();
+        }
     }
 
     QPointer<QWidget> window_;
@@ -139,6 +147,7 @@ private:
     xcb_atom_t wmState_;
     xcb_atom_t netWmState_;
     bool lookPending_ = false;
+    bool returning_ = false; // mapped again, not yet shown
 };
 
 } // namespace
