@@ -2,10 +2,18 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -29,55 +37,92 @@ std::string quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-bool x11Answers()
+// Runs `probe` in a child process and waits at most `timeout` for its
+// verdict. The libraries' own connection calls wait for ever on a server
+// that takes the connection and never answers, and a child can be ended
+// where a call in this process could not. The child ends with _exit: it
+// runs none of the exit work of the process it was copied from.
+template <typename Probe>
+Reach withinTime(std::chrono::milliseconds timeout, const Probe& probe)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    return error == 0;
+    std::array<int, 2> verdictPipe{};
+    if (::pipe2(verdictPipe.data(), O_CLOEXEC) != 0)
+        return probe() ? Reach::Answers : Reach::Unreachable;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(verdictPipe[0]);
+        ::close(verdictPipe[1]);
+        return probe() ? Reach::Answers : Reach::Unreachable;
+    }
+    if (child == 0) {
+        ::close(verdictPipe[0]);
+        const char verdict = probe() ? 'y' : 'n';
+        const bool told = ::write(verdictPipe[1], &verdict, 1) == 1;
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(verdictPipe[1]);
+
+    Reach reach = Reach::Silent;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd waiting{verdictPipe[0], POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0) {
+            char verdict = 0;
+            ssize_t got = 0;
+            do
+                got = ::read(verdictPipe[0], &verdict, 1);
+            while (got < 0 && errno == EINTR);
+            // No verdict at all: the child died trying.
+            reach = got == 1 && verdict == 'y' ? Reach::Answers : Reach::Unreachable;
+        }
+        break;
+    }
+    ::close(verdictPipe[0]);
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return reach;
 }
 
 // A compositor listens on a Unix socket: WAYLAND_DISPLAY itself when it is a
 // path, otherwise that name in XDG_RUNTIME_DIR.
-bool waylandAnswers(const std::string& display)
+std::optional<std::string> waylandSocketPath(const std::string& display)
 {
-    std::string path = display;
-    if (!startsWith(display, "/")) {
-        const std::string runtime = environment("XDG_RUNTIME_DIR");
-        if (runtime.empty())
-            return false;
-        path = runtime + "/" + display;
-    }
-    sockaddr_un address{};
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
+    if (startsWith(display, "/"))
+        return display;
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (runtime.empty())
+        return std::nullopt;
+    return runtime + "/" + display;
 }
 
 std::optional<std::string> x11Problem(const DisplayFacts& facts)
 {
     if (facts.x11Display.empty())
         return "no X11 display: DISPLAY is not set";
-    if (!facts.x11Reachable)
-        return "cannot open the X11 display " + quoted(facts.x11Display);
-    return std::nullopt;
+    switch (facts.x11) {
+    case Reach::Answers: return std::nullopt;
+    case Reach::Silent: return "the X11 display " + quoted(facts.x11Display) + " does not answer";
+    case Reach::Unreachable: break;
+    }
+    return "cannot open the X11 display " + quoted(facts.x11Display);
 }
 
 std::optional<std::string> waylandProblem(const DisplayFacts& facts)
 {
     if (facts.waylandDisplay.empty())
         return "no Wayland display: WAYLAND_DISPLAY is not set";
-    if (!facts.waylandReachable)
-        return "cannot reach the Wayland display " + quoted(facts.waylandDisplay);
-    return std::nullopt;
+    switch (facts.wayland) {
+    case Reach::Answers: return std::nullopt;
+    case Reach::Silent: return "the Wayland display " + quoted(facts.waylandDisplay) + " does not answer";
+    case Reach::Unreachable: break;
+    }
+    return "cannot reach the Wayland display " + quoted(facts.waylandDisplay);
 }
 
 } // namespace
@@ -94,20 +139,59 @@ PlatformChoice choosePlatform(const DisplayFacts& facts)
 
     const bool x11 = !facts.x11Display.empty();
     const bool wayland = !facts.waylandDisplay.empty();
-    if (x11 && facts.x11Reachable)
+    if (x11 && facts.x11 == Reach::Answers)
         return {"xcb", std::nullopt};
-    if (wayland && facts.waylandReachable)
+    if (wayland && facts.wayland == Reach::Answers)
         return {"wayland", std::nullopt};
 
-    if (x11 && wayland)
-        return {{},
-                "cannot open the X11 display " + quoted(facts.x11Display) + " nor reach the Wayland display " +
-                    quoted(facts.waylandDisplay)};
+    if (x11 && wayland) {
+        if (facts.x11 == Reach::Unreachable && facts.wayland == Reach::Unreachable)
+            return {{},
+                    "cannot open the X11 display " + quoted(facts.x11Display) + " nor reach the Wayland display " +
+                        quoted(facts.waylandDisplay)};
+        return {{}, *x11Problem(facts) + "; " + *waylandProblem(facts)};
+    }
     if (x11)
         return {{}, x11Problem(facts)};
     if (wayland)
         return {{}, waylandProblem(facts)};
     return {{}, "no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+}
+
+Reach reachX11(const std::string& display, std::chrono::milliseconds timeout)
+{
+    return withinTime(timeout, [&display] {
+        xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+        const bool opened = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        return opened;
+    });
+}
+
+Reach reachWayland(const std::string& path, std::chrono::milliseconds timeout)
+{
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path))
+        return Reach::Unreachable;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    return withinTime(timeout, [&address] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        // wl_display.sync on the display (object 1, request 0, 12 bytes),
+        // with 2 as the id of its callback: a compositor answers with the
+        // callback's "done" event.
+        const std::array<std::uint32_t, 3> sync = {1, 12U << 16U, 2};
+        char answer = 0;
+        const bool answered =
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::send(fd, sync.data(), sizeof(sync), MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(sync)) &&
+            ::recv(fd, &answer, 1, 0) == 1;
+        ::close(fd);
+        return answered;
+    });
 }
 
 std::optional<std::string> prepareDisplay()
@@ -116,8 +200,17 @@ std::optional<std::string> prepareDisplay()
     facts.chosenPlatform = environment("QT_QPA_PLATFORM");
     facts.x11Display = environment("DISPLAY");
     facts.waylandDisplay = environment("WAYLAND_DISPLAY");
-    facts.x11Reachable = !facts.x11Display.empty() && x11Answers();
-    facts.waylandReachable = !facts.waylandDisplay.empty() && waylandAnswers(facts.waylandDisplay);
+
+    // Only the displays the choice can fall on are tried: the one the user
+    // chose, else X11 and, when no X server answers, Wayland.
+    const bool chosen = !facts.chosenPlatform.empty();
+    if ((!chosen || startsWith(facts.chosenPlatform, "xcb")) && !facts.x11Display.empty())
+        facts.x11 = reachX11(facts.x11Display, AnswerTimeout);
+    if ((chosen ? startsWith(facts.chosenPlatform, "wayland") : facts.x11 != Reach::Answers) &&
+        !facts.waylandDisplay.empty()) {
+        if (const auto path = waylandSocketPath(facts.waylandDisplay))
+            facts.wayland = reachWayland(*path, AnswerTimeout);
+    }
 
     const PlatformChoice choice = choosePlatform(facts);
     if (!choice.problem && !choice.platform.empty())

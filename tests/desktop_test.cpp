@@ -418,40 +418,137 @@ TEST(X11DesktopIcon, TheThemesIconAndElseTheBuiltInOne)
     QIcon::setThemeName(themeName);
 }
 
+namespace {
+
+// The window as the X server sees it, on a connection of its own: what the
+// window manager does to it, and requests to the window manager as other
+// programs send them.
+class XWindowWatch {
+public:
+    explicit XWindowWatch(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)), window_(window)
+    {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
+        wmState_ = atom("WM_STATE");
+        changeState_ = atom("WM_CHANGE_STATE");
+    }
+    ~XWindowWatch() { xcb_disconnect(connection_); }
+    XWindowWatch(const XWindowWatch&) = delete;
+    XWindowWatch& operator=(const XWindowWatch&) = delete;
+
+    // Asks the window manager to minimise the window as a minimise button or
+    // a desktop's "minimise" does (ICCCM's WM_CHANGE_STATE to Iconic, as
+    // xdotool's windowminimize sends it), `count` times, `gapMs` apart; with
+    // no gap, all together. The program's event loop runs in the gaps.
+    void askToMinimise(int count, int gapMs)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = window_;
+        request.type = changeState_;
+        request.data.data32[0] = IconicState;
+        for (int i = 0; i < count; ++i) {
+            xcb_send_event(connection_, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&request));
+            xcb_flush(connection_);
+            if (gapMs > 0)
+                QTest::qWait(gapMs);
+        }
+        // Once this has its answer, the server has passed every request on.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    // How often the window has been unmapped so far: what a window manager
+    // does to a window it minimises.
+    int unmaps()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7fU) == XCB_UNMAP_NOTIFY)
+                ++unmaps_;
+            std::free(event);
+        }
+        return unmaps_;
+    }
+
+    // ICCCM's WM_STATE as the window manager has set it.
+    std::uint32_t wmState()
+    {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window_, wmState_, wmState_, 0, 1),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+            return 0;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+
+    bool viewable()
+    {
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr),
+            &std::free);
+        return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    static constexpr std::uint32_t NormalState = 1;
+    static constexpr std::uint32_t IconicState = 3;
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection_,
+                                  xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    xcb_atom_t changeState_ = XCB_ATOM_NONE;
+    int unmaps_ = 0;
+};
+
+} // namespace
+
 // A minimised window without a task-bar button could not be found again: it
-// comes back at once, with the keyboard.
+// comes back at once, with the keyboard, and stays back, whether one request
+// comes, a burst of them (a window manager may take the window's return and
+// the next request in one step) or requests spaced out.
 TEST_F(MinimisingX11Desktop, AMinimisedWindowComesStraightBack)
 {
     ASSERT_TRUE(onX11()) << "minimising from outside needs X11";
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
-    const QString id = QString::number(window->winId());
+    XWindowWatch x(static_cast<xcb_window_t>(window->winId()));
+    ASSERT_EQ(x.wmState(), XWindowWatch::NormalState);
 
-    int minimised = 0;
-    struct Watch final : QObject {
-        explicit Watch(int& count) : count_(count) {}
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::WindowStateChange &&
-                (static_cast<QWidget*>(watched)->windowState() & Qt::WindowMinimized))
-                ++count_;
-            return false;
-        }
-        int& count_;
-    } watch(minimised);
-    window->installEventFilter(&watch);
-
-    // What a minimise button or a desktop's "minimise" asks the window manager.
-    onDisplay(QStringLiteral("xdotool"), {"windowminimize", id});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return minimised > 0; }, PatientMs)) << "the window manager did not minimise it";
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return onDisplay(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}).contains("window state: Normal");
-        },
-        PatientMs))
-        << onDisplay(QStringLiteral("xprop"), {"-id", id, "WM_STATE"}).toStdString();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
-    EXPECT_TRUE(onDisplay(QStringLiteral("xwininfo"), {"-id", id}).contains("Map State: IsViewable"));
-    window->removeEventFilter(&watch);
+    struct Case {
+        const char* name;
+        int requests;
+        int gapMs;
+    };
+    for (const Case c : {Case{"one request", 1, 0}, Case{"ten at once", 10, 0}, Case{"ten 2 ms apart", 10, 2},
+                         Case{"ten 20 ms apart", 10, 20}}) {
+        const int unmapsBefore = x.unmaps();
+        x.askToMinimise(c.requests, c.gapMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return x.unmaps() > unmapsBefore; }, PatientMs))
+            << c.name << ": the window manager did not minimise it";
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return x.wmState() == XWindowWatch::NormalState && x.viewable(); }, PatientMs))
+            << c.name << ": WM_STATE " << x.wmState();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << c.name;
+        // Back for good: no request left over takes it away again.
+        QTest::qWait(1000);
+        EXPECT_EQ(x.wmState(), XWindowWatch::NormalState) << c.name;
+        EXPECT_TRUE(x.viewable()) << c.name;
+        EXPECT_TRUE(window->isActiveWindow()) << c.name;
+        EXPECT_FALSE(window->windowState() & Qt::WindowMinimized) << c.name;
+    }
 }
 
 // The message box stands over the window, not where the window manager puts

@@ -196,6 +196,7 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     // What Qt cannot say to an X11 window manager is said on the native
     // window now, before it is first mapped.
     applyToolFrameHints(*this);
+    keepFromStayingMinimised(*this);
 }
 
 int BattleWindow::twipsToPixels(int twips) const
@@ -412,22 +413,6 @@ void BattleWindow::showMessage(std::string_view prompt)
     // manager, including those that would hand it to another program's window.
     if (!isActiveWindow() && !syncX11FocusIn(*this))
         activateWindow();
-}
-
-void BattleWindow::changeEvent(QEvent* event)
-{
-    // The window has no task-bar button, and window managers leave a tool
-    // window out of Alt+Tab, so once minimised it could not be found again.
-    // It cannot be minimised: when a window manager minimises it anyway (some
-    // draw a minimise button whatever the hints say), it comes straight back.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        QTimer::singleShot(0, this, [this] {
-            if (!(windowState() & Qt::WindowMinimized))
-                return;
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            activateWindow();
-        });
-    QWidget::changeEvent(event);
 }
 
 } // namespace tavrin

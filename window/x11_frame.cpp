@@ -1,6 +1,11 @@
 #include "x11_frame.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -48,6 +53,102 @@ bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_
     const int count = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));
     return std::find(atoms, atoms + count, type) != atoms + count;
 }
+
+// ICCCM's WM_STATE values of a window the window manager shows, and of one
+// it has iconified.
+constexpr std::uint32_t NormalState = 1;
+constexpr std::uint32_t IconicState = 3;
+
+// Watches the window manager's state properties of one window, and maps the
+// window again whenever they say it is iconic: ICCCM's way back to the
+// normal state, which a window manager also honours for a window it
+// minimised itself. Once it shows again, the window asks for the keyboard.
+//
+// The X events are watched, not the toolkit's window-state changes: Qt tells
+// the window only of a state other than the last one it reported, and a
+// request to restore does not count as one. After a burst of minimise
+// requests, a window manager can take the window's restore and the next
+// minimise in one step, leaving the window iconic with no new state to
+// report, so the window would stay minimised. Every change of the properties
+// is looked at here, and the state read from the server each time.
+class MinimiseWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    MinimiseWatch(QWidget& window, xcb_connection_t* connection)
+        : QObject(&window),
+          window_(&window),
+          connection_(connection),
+          wmState_(internAtom(connection, "WM_STATE")),
+          netWmState_(internAtom(connection, "_NET_WM_STATE"))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~MinimiseWatch() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+    MinimiseWatch(const MinimiseWatch&) = delete;
+    MinimiseWatch& operator=(const MinimiseWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t" || !window_)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7fU) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window != ownWindow() || (change->atom != wmState_ && change->atom != netWmState_))
+            return false;
+        // One look after the changes that came together; the toolkit goes on
+        // to handle each of them as usual.
+        if (!lookPending_) {
+            lookPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                lookPending_ = false;
+                lookAtState();
+            });
+        }
+        return false;
+    }
+
+private:
+    [[nodiscard]] xcb_window_t ownWindow() const
+    {
+        return window_ ? static_cast<xcb_window_t>(window_->internalWinId()) : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
+    void lookAtState()
+    {
+        const xcb_window_t id = ownWindow();
+        if (id == XCB_WINDOW_NONE || wmState_ == XCB_ATOM_NONE || !window_->isVisible())
+            return;
+        const auto cookie = xcb_get_property(connection_, 0, id, wmState_, wmState_, 0, 1);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+            return;
+        const std::uint32_t state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        if (state == IconicState) {
+            xcb_map_window(connection_, id);
+            xcb_flush(connection_);
+            returning_ = true;
+        } else if (state == NormalState && returning_) {
+            // Asked for only once the window manager shows the window again:
+            // asked for earlier, while the window is still being hidden, the
+            // keyboard can go elsewhere (xfwm4 gives it to none).
+            returning_ = false;
+            window_->activateWindow();
+        }
+    }
+
+    QPointer<QWidget> window_;
+    xcb_connection_t* connection_;
+    xcb_atom_t wmState_;
+    xcb_atom_t netWmState_;
+    bool lookPending_ = false;
+    bool returning_ = false; // mapped again, not yet shown
+};
 
 } // namespace
 
@@ -112,6 +213,14 @@ bool syncX11FocusIn(QWidget& window)
     xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT, wire.data());
     xcb_flush(connection);
     return true;
+}
+
+void keepFromStayingMinimised(QWidget& window)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    new MinimiseWatch(window, x11->connection());
 }
 
 } // namespace tavrin

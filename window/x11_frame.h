@@ -24,4 +24,11 @@ void applyToolFrameHints(QWidget& window);
 // focus is on the window; false off X11.
 bool syncX11FocusIn(QWidget& window);
 
+// On X11, brings the window straight back whenever the window manager
+// minimises it (some draw a minimise button whatever the hints say): with no
+// task-bar button, a minimised window could not be found again. Does nothing
+// on other platforms, where the toolkit cannot minimise a window. The watch
+// lasts as long as the window.
+void keepFromStayingMinimised(QWidget& window);
+
 } // namespace tavrin
