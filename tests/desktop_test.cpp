@@ -505,6 +505,109 @@ TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
     EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 2) << boxCentre.y() << " against " << windowCentre.y();
 }
 
+namespace {
+
+// Another client's window on the window's display, open for as long as it
+// lives: the window a window manager may hand the keyboard to instead.
+class OtherClient {
+public:
+    OtherClient()
+    {
+        process_.start(QStringLiteral("xmessage"),
+                       {"-name", "tavrin-other-client", "-geometry", "+500+350", "another program"});
+        EXPECT_TRUE(process_.waitForStarted(PatientMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                QProcess search;
+                search.start(QStringLiteral("xdotool"),
+                             {"search", "--onlyvisible", "--classname", "tavrin-other-client"});
+                search.waitForFinished(PatientMs);
+                return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+            },
+            PatientMs))
+            << "the other client's window does not show";
+    }
+    ~OtherClient()
+    {
+        process_.kill();
+        process_.waitForFinished(PatientMs);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+// Whichever way the refused start's box is dismissed, the window has the
+// keyboard again, with another program's window open beside it: what the
+// user types next lands in the window.
+TEST_F(Desktop, TheMessageBoxGivesTheKeyboardBackToTheWindow)
+{
+    if (!onX11())
+        GTEST_SKIP() << "another X client competes for the focus only on X11";
+    const OtherClient other;
+    // The user comes back to the window with a click, as from any other.
+    const auto nameBox = box(Box::Name, 1);
+    typeInto(nameBox, NameBox1, QStringLiteral("a"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    nameBox->clear();
+
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox*)> dismiss;
+    };
+    const Case cases[] = {
+        {"Return", [&](QMessageBox*) { keys({"Return"}); }},
+        {"Escape", [&](QMessageBox*) { keys({"Escape"}); }},
+        {"a click on OK",
+         [&](QMessageBox* message) {
+             // Where the box has settled, relative to the window, as the seat sees it.
+             QPoint last(-100000, 0);
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     const QPoint now = message->button(QMessageBox::Ok)->mapToGlobal(QPoint(0, 0));
+                     const bool settled = now == last;
+                     last = now;
+                     if (!settled)
+                         QTest::qWait(300);
+                     return settled;
+                 },
+                 PatientMs));
+             QAbstractButton* ok = message->button(QMessageBox::Ok);
+             clickAt(ok->mapToGlobal(ok->rect().center()) - window->mapToGlobal(QPoint(0, 0)));
+         }},
+    };
+    for (const Case& c : cases) {
+        bool answered = false;
+        whenModal([&](QWidget* modal) {
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(message, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return message->isActiveWindow(); }, PatientMs))
+                << c.name << ": the box has no keyboard";
+            c.dismiss(message);
+            answered = true;
+        });
+        find<QPushButton>(buttonName(Button::Start))->setFocus();
+        keys({"space"});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, PatientMs))
+            << c.name << ": " << (answered ? "the box stayed" : "no box came up");
+
+        // The keyboard is the window's, and stays so: Tab from Start Battle
+        // reaches row 1's name, and the keys typed next land there.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << c.name;
+        QTest::qWait(300);
+        keys({"Tab"});
+        type(QStringLiteral("Kn"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("Kn"); }, PatientMs))
+            << c.name << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
+        nameBox->clear();
+    }
+}
+
 int main(int argc, char* argv[])
 {
     // The platform the program itself would choose here.

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -392,6 +394,25 @@ void BattleWindow::showMessage(std::string_view prompt)
     });
     placer.start();
     box.exec();
+    takeTheKeyboardBack();
+}
+
+void BattleWindow::takeTheKeyboardBack()
+{
+    // When a modal box closes, some window managers hand the keyboard to
+    // another program's window rather than to the box's parent, and some only
+    // after a while. The window asks for it at once, with the time of the key
+    // or click that closed the box, and once more should the focus leave the
+    // program within the next moments without the user going elsewhere.
+    activateWindow();
+    auto* watch = new QObject(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, watch, [this, watch](QWindow* focused) {
+        if (focused)
+            return;
+        watch->deleteLater();
+        activateWindow();
+    });
+    QTimer::singleShot(2000, watch, &QObject::deleteLater);
 }
 
 void BattleWindow::changeEvent(QEvent* event)
