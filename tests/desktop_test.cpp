@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -445,6 +446,51 @@ TEST_F(Desktop, AMinimisedWindowComesStraightBack)
     window->removeEventFilter(&watch);
 }
 
+// The window manager's frame round a window, title bar included: the client
+// area as the X server has it, widened by the frame's extents as the window
+// manager states them.
+QRect frameOf(WId id)
+{
+    const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
+    const auto number = [&](const char* label) {
+        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    const QRegularExpressionMatch extents =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
+    const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
+    const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
+    return QRect(number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
+                 left + number("Width") + right, top + number("Height") + bottom);
+}
+
+// Where the next modal box settles, as the window manager frames it, once it
+// is up: two looks 300 ms apart agree. The box is closed then.
+QRect settledModalFrame()
+{
+    QWidget* modal = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, PatientMs));
+    if (!modal)
+        return {};
+    QRect last;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect now = frameOf(modal->winId());
+            const bool settled = now == last;
+            last = now;
+            if (!settled)
+                QTest::qWait(300);
+            return settled;
+        },
+        PatientMs))
+        << "the box kept moving";
+    modal->close();
+    return last;
+}
+
 // The message box stands over the window, not where the window manager puts
 // a new window by default.
 TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
@@ -455,54 +501,45 @@ TEST_F(Desktop, TheMessageBoxStandsOverTheWindow)
     window->move(400, 250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->pos() == QPoint(400, 250); }, PatientMs));
 
-    // The middle of the window manager's frame round a window, title bar
-    // included: the client area as the X server has it, widened by the
-    // frame's extents as the window manager states them.
-    const auto centreOf = [](WId id) {
-        const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
-        const auto number = [&](const char* label) {
-            return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
-                .match(info)
-                .captured(1)
-                .toInt();
-        };
-        const QRegularExpressionMatch extents =
-            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
-                .match(onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
-        const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
-        const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
-        return QPoint(number("Absolute upper-left X") - left + (left + number("Width") + right) / 2,
-                      number("Absolute upper-left Y") - top + (top + number("Height") + bottom) / 2);
-    };
-
     QPoint boxCentre;
-    QTimer::singleShot(0, window.get(), [&] {
-        QWidget* modal = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, PatientMs));
-        if (!modal)
-            return;
-        // Once the box has settled where it goes: two looks 300 ms apart agree.
-        QPoint last(-1, -1);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QPoint now = centreOf(modal->winId());
-                const bool settled = now == last;
-                last = now;
-                if (!settled)
-                    QTest::qWait(300);
-                return settled;
-            },
-            PatientMs))
-            << "the box kept moving";
-        boxCentre = last;
-        modal->close();
-    });
+    QTimer::singleShot(0, window.get(), [&] { boxCentre = settledModalFrame().center(); });
     find<QPushButton>(buttonName(Button::Start))->click();
 
-    const QPoint windowCentre = centreOf(window->winId());
+    const QPoint windowCentre = frameOf(window->winId()).center();
     // Centred to the pixel but for rounding halves.
     EXPECT_LE(std::abs(boxCentre.x() - windowCentre.x()), 2) << boxCentre.x() << " against " << windowCentre.x();
     EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 2) << boxCentre.y() << " against " << windowCentre.y();
+}
+
+// Beside a screen edge the box cannot stand centred over the window: it
+// stays wholly on the screen, its text uncut.
+TEST_F(Desktop, TheMessageBoxStaysOnTheScreenBesideItsEdges)
+{
+    if (!onX11())
+        GTEST_SKIP() << "positions are known only on X11";
+    const QRect screen = window->screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"left edge", {0, 250}},
+        {"top left corner", {0, 0}},
+        {"right edge", {screen.right() - 100, 250}},
+        {"bottom right corner", {screen.right() - 100, screen.bottom() - 200}},
+    };
+    for (const Case& c : cases) {
+        window->move(c.at);
+        QTest::qWait(300);
+        QRect box;
+        QTimer::singleShot(0, window.get(), [&] { box = settledModalFrame(); });
+        find<QPushButton>(buttonName(Button::Start))->click();
+        ASSERT_FALSE(box.isEmpty()) << c.name;
+        EXPECT_TRUE(screen.contains(box)) << c.name << ": the box stands at " << testing::PrintToString(box) << " on "
+                                          << testing::PrintToString(screen);
+        // It still covers part of the window it speaks for.
+        EXPECT_TRUE(box.intersects(frameOf(window->winId()))) << c.name;
+    }
 }
 
 namespace {
@@ -599,7 +636,7 @@ TEST_F(Desktop, TheMessageBoxGivesTheKeyboardBackToTheWindow)
         // The keyboard is the window's, and stays so: Tab from Start Battle
         // reaches row 1's name, and the keys typed next land there.
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << c.name;
-        QTest::qWait(300);
+        QTest::qWait(1000);
         keys({"Tab"});
         type(QStringLiteral("Kn"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("Kn"); }, PatientMs))

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -139,6 +140,26 @@ char localeDecimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
     return point == QStringLiteral(",") ? ',' : '.';
+}
+
+// Where a frame of `frame`'s size goes to stand centred on `centre`, moved
+// as little as it takes to lie wholly within the free area of the screen
+// that holds `centre` (beside panels, where there are any).
+QPoint placeOnScreen(const QRect& frame, QPoint centre)
+{
+    QRect wanted(QPoint(), frame.size());
+    wanted.moveCenter(centre);
+    const QScreen* screen = QGuiApplication::screenAt(centre);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted.topLeft();
+    const QRect area = screen->availableGeometry();
+    const auto within = [](int at, int length, int low, int high) {
+        return std::max(low, std::min(at, high - length + 1));
+    };
+    return {within(wanted.left(), wanted.width(), area.left(), area.right()),
+            within(wanted.top(), wanted.height(), area.top(), area.bottom())};
 }
 
 template <typename Enum>
@@ -374,8 +395,9 @@ void BattleWindow::showMessage(std::string_view prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, toQString(ApplicationTitle), toQString(prompt), QMessageBox::Ok, this);
     // Some window managers put the box at the screen's edge, far from the
-    // window it belongs to. Once it is up, its frame is moved to the middle
-    // of the window's; window managers follow a move of a window they
+    // window it belongs to, or centre it on the window partly off the screen.
+    // Once it is up, its frame is moved to the middle of the window's, as
+    // far as the screen's free area allows; window managers follow a move of a window they
     // already manage. What Qt knows of the box's frame may lag behind the
     // window manager for a moment after mapping, so the box is looked at
     // again for up to a second and moved until it sits there.
@@ -388,7 +410,7 @@ void BattleWindow::showMessage(std::string_view prompt)
         if (!box.isVisible())
             return;
         const QRect frame = box.frameGeometry();
-        const QPoint offset = frameGeometry().center() - frame.center();
+        const QPoint offset = placeOnScreen(frame, frameGeometry().center()) - frame.topLeft();
         if (offset.manhattanLength() > 1)
             box.move(frame.topLeft() + offset);
     });
