@@ -542,6 +542,34 @@ TEST_F(Desktop, TheMessageBoxStaysOnTheScreenBesideItsEdges)
     }
 }
 
+// A second copy opened while the first is up shows beside it, not exactly
+// over it where the two would look like one window.
+TEST_F(Desktop, ALaterCopyOpensWhereItCanBeSeen)
+{
+    if (!onX11())
+        GTEST_SKIP() << "positions are known only on X11";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    const QRect first = frameOf(window->winId());
+    std::vector<std::unique_ptr<BattleWindow>> later;
+    std::vector<QRect> frames{first};
+    for (int copy = 2; copy <= 3; ++copy) {
+        later.push_back(std::make_unique<BattleWindow>(std::make_unique<ScriptedRandom>()));
+        later.back()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(later.back().get(), PatientMs));
+        QTest::qWait(300);
+        const QRect frame = frameOf(later.back()->winId());
+        for (const QRect& earlier : frames) {
+            // Moved off each earlier copy by at least a title bar's worth.
+            const QPoint apart = frame.topLeft() - earlier.topLeft();
+            EXPECT_GE(std::max(std::abs(apart.x()), std::abs(apart.y())), 20)
+                << "copy " << copy << " at " << testing::PrintToString(frame) << ", an earlier one at "
+                << testing::PrintToString(earlier);
+        }
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(frame)) << "copy " << copy;
+        frames.push_back(frame);
+    }
+}
+
 namespace {
 
 // Another client's window on the window's display, open for as long as it

@@ -6,6 +6,7 @@
 #include "screen_reader.h"
 #include "text_box.h"
 #include "x11_frame.h"
+#include "x11_placement.h"
 
 #include <QEvent>
 #include <QFont>
@@ -203,6 +204,7 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     // What Qt cannot say to an X11 window manager is said on the native
     // window now, before it is first mapped.
     applyToolFrameHints(*this);
+    placeBesideOtherCopies(*this);
 }
 
 int BattleWindow::twipsToPixels(int twips) const
