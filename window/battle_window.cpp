@@ -8,6 +8,7 @@
 #include "x11_frame.h"
 #include "x11_placement.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -396,6 +397,11 @@ void BattleWindow::setButtonEnabled(Button button, bool enabled)
 void BattleWindow::showMessage(std::string_view prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, toQString(ApplicationTitle), toQString(prompt), QMessageBox::Ok, this);
+    // A screen reader reads the box's text when the box comes up, but may
+    // take the box's appearance and its focused button in either order and
+    // then speak the button alone. The button describes itself with the
+    // message, so the focus on it carries the message too.
+    box.button(QMessageBox::Ok)->setAccessibleDescription(toQString(prompt));
     // Some window managers put the box at the screen's edge, far from the
     // window it belongs to, or centre it on the window partly off the screen.
     // Once it is up, its frame is moved to the middle of the window's, as
