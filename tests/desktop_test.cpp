@@ -606,6 +606,28 @@ private:
 
 } // namespace
 
+// The window has no task-bar button, and most window managers' Alt+Tab
+// leaves out windows without one; where the window manager has a key that
+// reaches such windows, it brings the window back from another program's.
+TEST_F(Desktop, AKeyOfTheWindowManagerBringsTheWindowBack)
+{
+    if (!onX11())
+        GTEST_SKIP() << "another X client competes for the focus only on X11";
+    // The running window manager's name, as it states it.
+    const QString check = onDisplay(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    const QString id = QRegularExpression(QStringLiteral("(0x[0-9a-f]+)")).match(check).captured(1);
+    const QString name = onDisplay(QStringLiteral("xprop"), {"-id", id, "_NET_WM_NAME"});
+    // Metacity's Ctrl+Alt+Tab cycles the windows its Alt+Tab leaves out.
+    if (!name.contains(QStringLiteral("Metacity")))
+        GTEST_SKIP() << "no switcher key reaches a window without a task-bar button here: " << name.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    const OtherClient other;
+    onDisplay(QStringLiteral("xdotool"), {"search", "--classname", "tavrin-other-client", "windowactivate", "--sync"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isActiveWindow(); }, PatientMs));
+    keys({"ctrl+alt+Tab"});
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+}
+
 // Whichever way the refused start's box is dismissed, the window has the
 // keyboard again, with another program's window open beside it: what the
 // user types next lands in the window.
