@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -210,10 +211,16 @@ const QPoint AgilityBox1{96, 94};
 const QPoint AgilityBox2{96, 110};
 
 // Desktop runs on every desktop; X11Desktop and X11DesktopIcon wherever the
-// window is an X11 one; MinimisingX11Desktop under the window managers that
-// minimise a window when asked from outside.
+// window is an X11 one beside other X clients (Weston's XWayland aside: its
+// window manager takes no activation request from a client);
+// MinimisingX11Desktop under the window managers that minimise a window when
+// asked from outside; WindowManagerX11Desktop under metacity, xfwm4 and
+// openbox, which place new windows themselves; MetacityDesktop under
+// metacity, the one with a key for windows without a task-bar button.
 class X11Desktop : public Desktop {};
 class MinimisingX11Desktop : public Desktop {};
+class WindowManagerX11Desktop : public Desktop {};
+class MetacityDesktop : public Desktop {};
 
 } // namespace
 
@@ -551,6 +558,51 @@ TEST_F(MinimisingX11Desktop, AMinimisedWindowComesStraightBack)
     }
 }
 
+// The window manager's frame round a window, title bar included: the client
+// area as the X server has it, widened by the frame's extents as the window
+// manager states them.
+QRect frameOf(WId id)
+{
+    const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
+    const auto number = [&](const char* label) {
+        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    const QRegularExpressionMatch extents =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
+    const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
+    const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
+    return QRect(number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
+                 left + number("Width") + right, top + number("Height") + bottom);
+}
+
+// Where the next modal box settles, as the window manager frames it, once it
+// is up: two looks 300 ms apart agree. The box is closed then.
+QRect settledModalFrame()
+{
+    QWidget* modal = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, PatientMs));
+    if (!modal)
+        return {};
+    QRect last;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect now = frameOf(modal->winId());
+            const bool settled = now == last;
+            last = now;
+            if (!settled)
+                QTest::qWait(300);
+            return settled;
+        },
+        PatientMs))
+        << "the box kept moving";
+    modal->close();
+    return last;
+}
+
 // The message box stands over the window, not where the window manager puts
 // a new window by default.
 TEST_F(X11Desktop, TheMessageBoxStandsOverTheWindow)
@@ -560,54 +612,193 @@ TEST_F(X11Desktop, TheMessageBoxStandsOverTheWindow)
     window->move(400, 250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->pos() == QPoint(400, 250); }, PatientMs));
 
-    // The middle of the window manager's frame round a window, title bar
-    // included: the client area as the X server has it, widened by the
-    // frame's extents as the window manager states them.
-    const auto centreOf = [](WId id) {
-        const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
-        const auto number = [&](const char* label) {
-            return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
-                .match(info)
-                .captured(1)
-                .toInt();
-        };
-        const QRegularExpressionMatch extents =
-            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
-                .match(onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
-        const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
-        const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
-        return QPoint(number("Absolute upper-left X") - left + (left + number("Width") + right) / 2,
-                      number("Absolute upper-left Y") - top + (top + number("Height") + bottom) / 2);
-    };
-
     QPoint boxCentre;
-    QTimer::singleShot(0, window.get(), [&] {
-        QWidget* modal = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, PatientMs));
-        if (!modal)
-            return;
-        // Once the box has settled where it goes: two looks 300 ms apart agree.
-        QPoint last(-1, -1);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QPoint now = centreOf(modal->winId());
-                const bool settled = now == last;
-                last = now;
-                if (!settled)
-                    QTest::qWait(300);
-                return settled;
-            },
-            PatientMs))
-            << "the box kept moving";
-        boxCentre = last;
-        modal->close();
-    });
+    QTimer::singleShot(0, window.get(), [&] { boxCentre = settledModalFrame().center(); });
     find<QPushButton>(buttonName(Button::Start))->click();
 
-    const QPoint windowCentre = centreOf(window->winId());
+    const QPoint windowCentre = frameOf(window->winId()).center();
     // Centred to the pixel but for rounding halves.
     EXPECT_LE(std::abs(boxCentre.x() - windowCentre.x()), 2) << boxCentre.x() << " against " << windowCentre.x();
     EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 2) << boxCentre.y() << " against " << windowCentre.y();
+}
+
+// Beside a screen edge the box cannot stand centred over the window: it
+// stays wholly on the screen, its text uncut.
+TEST_F(X11Desktop, TheMessageBoxStaysOnTheScreenBesideItsEdges)
+{
+    ASSERT_TRUE(onX11()) << "positions are known only on X11";
+    const QRect screen = window->screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"left edge", {0, 250}},
+        {"top left corner", {0, 0}},
+        {"right edge", {screen.right() - 100, 250}},
+        {"bottom right corner", {screen.right() - 100, screen.bottom() - 200}},
+    };
+    for (const Case& c : cases) {
+        window->move(c.at);
+        QTest::qWait(300);
+        QRect box;
+        QTimer::singleShot(0, window.get(), [&] { box = settledModalFrame(); });
+        find<QPushButton>(buttonName(Button::Start))->click();
+        ASSERT_FALSE(box.isEmpty()) << c.name;
+        EXPECT_TRUE(screen.contains(box)) << c.name << ": the box stands at " << testing::PrintToString(box) << " on "
+                                          << testing::PrintToString(screen);
+        // It still covers part of the window it speaks for.
+        EXPECT_TRUE(box.intersects(frameOf(window->winId()))) << c.name;
+    }
+}
+
+// A second copy opened while the first is up shows beside it, not exactly
+// over it where the two would look like one window.
+TEST_F(WindowManagerX11Desktop, ALaterCopyOpensWhereItCanBeSeen)
+{
+    ASSERT_TRUE(onX11()) << "positions are known only on X11";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    const QRect first = frameOf(window->winId());
+    std::vector<std::unique_ptr<BattleWindow>> later;
+    std::vector<QRect> frames{first};
+    for (int copy = 2; copy <= 3; ++copy) {
+        later.push_back(std::make_unique<BattleWindow>(std::make_unique<ScriptedRandom>()));
+        later.back()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(later.back().get(), PatientMs));
+        QTest::qWait(300);
+        const QRect frame = frameOf(later.back()->winId());
+        for (const QRect& earlier : frames) {
+            // Moved off each earlier copy by at least a title bar's worth.
+            const QPoint apart = frame.topLeft() - earlier.topLeft();
+            EXPECT_GE(std::max(std::abs(apart.x()), std::abs(apart.y())), 20)
+                << "copy " << copy << " at " << testing::PrintToString(frame) << ", an earlier one at "
+                << testing::PrintToString(earlier);
+        }
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(frame)) << "copy " << copy;
+        frames.push_back(frame);
+    }
+}
+
+namespace {
+
+// Another client's window on the window's display, open for as long as it
+// lives: the window a window manager may hand the keyboard to instead.
+class OtherClient {
+public:
+    OtherClient()
+    {
+        process_.start(QStringLiteral("xmessage"),
+                       {"-name", "tavrin-other-client", "-geometry", "+500+350", "another program"});
+        EXPECT_TRUE(process_.waitForStarted(PatientMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                QProcess search;
+                search.start(QStringLiteral("xdotool"),
+                             {"search", "--onlyvisible", "--classname", "tavrin-other-client"});
+                search.waitForFinished(PatientMs);
+                return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+            },
+            PatientMs))
+            << "the other client's window does not show";
+    }
+    ~OtherClient()
+    {
+        process_.kill();
+        process_.waitForFinished(PatientMs);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+// The window has no task-bar button, and most window managers' Alt+Tab
+// leaves out windows without one; where the window manager has a key that
+// reaches such windows, it brings the window back from another program's.
+TEST_F(MetacityDesktop, AKeyOfTheWindowManagerBringsTheWindowBack)
+{
+    ASSERT_TRUE(onX11()) << "another X client competes for the focus only on X11";
+    // The running window manager's name, as it states it.
+    const QString check = onDisplay(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    const QString id = QRegularExpression(QStringLiteral("(0x[0-9a-f]+)")).match(check).captured(1);
+    const QString name = onDisplay(QStringLiteral("xprop"), {"-id", id, "_NET_WM_NAME"});
+    // Metacity's Ctrl+Alt+Tab cycles the windows its Alt+Tab leaves out.
+    ASSERT_TRUE(name.contains(QStringLiteral("Metacity"))) << "not metacity but " << name.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    const OtherClient other;
+    onDisplay(QStringLiteral("xdotool"), {"search", "--classname", "tavrin-other-client", "windowactivate", "--sync"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isActiveWindow(); }, PatientMs));
+    keys({"ctrl+alt+Tab"});
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+}
+
+// Whichever way the refused start's box is dismissed, the window has the
+// keyboard again, with another program's window open beside it: what the
+// user types next lands in the window.
+TEST_F(X11Desktop, TheMessageBoxGivesTheKeyboardBackToTheWindow)
+{
+    ASSERT_TRUE(onX11()) << "another X client competes for the focus only on X11";
+    const OtherClient other;
+    // The user comes back to the window with a click, as from any other.
+    const auto nameBox = box(Box::Name, 1);
+    typeInto(nameBox, NameBox1, QStringLiteral("a"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    nameBox->clear();
+
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox*)> dismiss;
+    };
+    const Case cases[] = {
+        {"Return", [&](QMessageBox*) { keys({"Return"}); }},
+        {"Escape", [&](QMessageBox*) { keys({"Escape"}); }},
+        {"a click on OK",
+         [&](QMessageBox* message) {
+             // Where the box has settled, relative to the window, as the seat sees it.
+             QPoint last(-100000, 0);
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     const QPoint now = message->button(QMessageBox::Ok)->mapToGlobal(QPoint(0, 0));
+                     const bool settled = now == last;
+                     last = now;
+                     if (!settled)
+                         QTest::qWait(300);
+                     return settled;
+                 },
+                 PatientMs));
+             QAbstractButton* ok = message->button(QMessageBox::Ok);
+             clickAt(ok->mapToGlobal(ok->rect().center()) - window->mapToGlobal(QPoint(0, 0)));
+         }},
+    };
+    for (const Case& c : cases) {
+        bool answered = false;
+        whenModal([&](QWidget* modal) {
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(message, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return message->isActiveWindow(); }, PatientMs))
+                << c.name << ": the box has no keyboard";
+            c.dismiss(message);
+            answered = true;
+        });
+        find<QPushButton>(buttonName(Button::Start))->setFocus();
+        keys({"space"});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, PatientMs))
+            << c.name << ": " << (answered ? "the box stayed" : "no box came up");
+
+        // The keyboard is the window's, and stays so: Tab from Start Battle
+        // reaches row 1's name, and the keys typed next land there.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << c.name;
+        QTest::qWait(1000);
+        keys({"Tab"});
+        type(QStringLiteral("Kn"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("Kn"); }, PatientMs))
+            << c.name << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
+        nameBox->clear();
+    }
 }
 
 int main(int argc, char* argv[])

@@ -12,12 +12,15 @@
 #include "selected_tests.h"
 #include "window_controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,57 @@ TEST_F(ScreenReader, HearsAKeyboardBattleFromOpenToRestart)
     pressAndHear({QStringLiteral("Tab")}, QStringLiteral("Restart push button."));
     pressAndHear({QStringLiteral("space")}, QStringLiteral("notification Table cleared."));
     EXPECT_TRUE(markedRows(window).empty());
+}
+
+// A refused start clicked with the mouse: whichever of the box's events Orca
+// handles first, the refusal itself is spoken, not the OK button alone.
+TEST_F(ScreenReader, HearsTheRefusalOfAClickedStart)
+{
+    startOrca();
+    if (HasFatalFailure())
+        return;
+    const qsizetype beforeOpen = orca->spokenCount();
+    BattleWindow window(std::make_unique<ScriptedRandom>());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(runEventsUntil([&] { return window.isActiveWindow(); }, Patience));
+    expectSpokenInOrder({QStringLiteral("Start Battle push button.")}, beforeOpen);
+    if (HasFatalFailure())
+        return;
+
+    auto* start = findControl<QPushButton>(window, buttonName(Button::Start));
+    const QString message = toQString(AgilityNotPositiveMessage);
+    for (int click = 1; click <= 6; ++click) {
+        const qsizetype before = orca->spokenCount();
+        // The box runs its own event loop: it is heard and answered from there.
+        bool answered = false;
+        QTimer whenUp;
+        whenUp.setInterval(20);
+        QObject::connect(&whenUp, &QTimer::timeout, [&] {
+            if (!QApplication::activeModalWidget())
+                return;
+            whenUp.stop();
+            EXPECT_TRUE(runEventsUntil([&] { return orca->transcript(before).contains(message); }, Patience))
+                << "click " << click << ": Orca said " << orca->transcript(before).toStdString();
+            // Where Orca takes the box's appearance for old news, the focus on
+            // its button is all it speaks: the button says why too, in the
+            // description it offers the screen reader.
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(box->button(QMessageBox::Ok));
+            ASSERT_NE(ok, nullptr);
+            EXPECT_EQ(ok->text(QAccessible::Description), message) << "click " << click;
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            answered = true;
+        });
+        whenUp.start();
+        const QPoint at = start->mapToGlobal(start->rect().center());
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        ASSERT_TRUE(runEventsUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }, Patience))
+            << "click " << click << ": " << (answered ? "Return left the box up" : "no box came up");
+        ASSERT_TRUE(runEventsUntil([&] { return window.isActiveWindow(); }, Patience)) << "click " << click;
+    }
 }
 
 // The program itself, started before Orca: Orca still reaches it.

@@ -6,17 +6,22 @@
 #include "screen_reader.h"
 #include "text_box.h"
 #include "x11_frame.h"
+#include "x11_placement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -155,6 +160,26 @@ char localeDecimalSeparator()
     return point == QStringLiteral(",") ? ',' : '.';
 }
 
+// Where a frame of `frame`'s size goes to stand centred on `centre`, moved
+// as little as it takes to lie wholly within the free area of the screen
+// that holds `centre` (beside panels, where there are any).
+QPoint placeOnScreen(const QRect& frame, QPoint centre)
+{
+    QRect wanted(QPoint(), frame.size());
+    wanted.moveCenter(centre);
+    const QScreen* screen = QGuiApplication::screenAt(centre);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted.topLeft();
+    const QRect area = screen->availableGeometry();
+    const auto within = [](int at, int length, int low, int high) {
+        return std::max(low, std::min(at, high - length + 1));
+    };
+    return {within(wanted.left(), wanted.width(), area.left(), area.right()),
+            within(wanted.top(), wanted.height(), area.top(), area.bottom())};
+}
+
 template <typename Enum>
 std::size_t slot(Enum value)
 {
@@ -197,6 +222,7 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     // window now, before it is first mapped.
     applyToolFrameHints(*this);
     keepFromStayingMinimised(*this);
+    placeBesideOtherCopies(*this);
 }
 
 int BattleWindow::twipsToPixels(int twips) const
@@ -388,9 +414,15 @@ void BattleWindow::setButtonEnabled(Button button, bool enabled)
 void BattleWindow::showMessage(std::string_view prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, toQString(ApplicationTitle), toQString(prompt), QMessageBox::Ok, this);
+    // A screen reader reads the box's text when the box comes up, but may
+    // take the box's appearance and its focused button in either order and
+    // then speak the button alone. The button describes itself with the
+    // message, so the focus on it carries the message too.
+    box.button(QMessageBox::Ok)->setAccessibleDescription(toQString(prompt));
     // Some window managers put the box at the screen's edge, far from the
-    // window it belongs to. Once it is up, its frame is moved to the middle
-    // of the window's; window managers follow a move of a window they
+    // window it belongs to, or centre it on the window partly off the screen.
+    // Once it is up, its frame is moved to the middle of the window's, as
+    // far as the screen's free area allows; window managers follow a move of a window they
     // already manage. What Qt knows of the box's frame may lag behind the
     // window manager for a moment after mapping, so the box is looked at
     // again for up to a second and moved until it sits there.
@@ -403,16 +435,34 @@ void BattleWindow::showMessage(std::string_view prompt)
         if (!box.isVisible())
             return;
         const QRect frame = box.frameGeometry();
-        const QPoint offset = frameGeometry().center() - frame.center();
+        const QPoint offset = placeOnScreen(frame, frameGeometry().center()) - frame.topLeft();
         if (offset.manhattanLength() > 1)
             box.move(frame.topLeft() + offset);
     });
     placer.start();
     box.exec();
-    // The window takes the keyboard back from its box on every window
-    // manager, including those that would hand it to another program's window.
+    takeTheKeyboardBack();
+}
+
+void BattleWindow::takeTheKeyboardBack()
+{
+    // When a modal box closes, some window managers hand the keyboard to
+    // another program's window rather than to the box's parent, and some only
+    // after a while. The window asks for it at once, with the time of the key
+    // or click that closed the box, and once more should the focus leave the
+    // program within the next two seconds. Where the X server gave the window
+    // the focus while the box was still modal, Qt passed it on to the box and
+    // only needs telling what the server says.
     if (!isActiveWindow() && !syncX11FocusIn(*this))
         activateWindow();
+    auto* watch = new QObject(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, watch, [this, watch](QWindow* focused) {
+        if (focused)
+            return;
+        watch->deleteLater();
+        activateWindow();
+    });
+    QTimer::singleShot(2000, watch, &QObject::deleteLater);
 }
 
 } // namespace tavrin

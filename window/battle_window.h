@@ -47,6 +47,9 @@ private:
     void layOutControls();
     void fitCaptions();
     void setTableFonts();
+    // After a modal box: the keyboard back to the window, from wherever the
+    // window manager put it.
+    void takeTheKeyboardBack();
 
     // The commands, each followed by what a screen reader says it did.
     void startBattle();

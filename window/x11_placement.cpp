@@ -1,0 +1,123 @@
+#include "x11_placement.h"
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QScreen>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+namespace {
+
+// Steps between copies: about a title bar's height, so each earlier copy's
+// title stays in sight.
+constexpr int CascadeStep = 28;
+
+template <typename Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+Owned<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                         xcb_atom_t type)
+{
+    const auto cookie = xcb_get_property(connection, 0, window, name, type, 0, 4096);
+    return {xcb_get_property_reply(connection, cookie, nullptr), &std::free};
+}
+
+std::string wmClass(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto reply = property(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    if (!reply || reply->format != 8)
+        return {};
+    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return {text, text + xcb_get_property_value_length(reply.get())};
+}
+
+// The top-left corner of the window manager's frame round `window`, on the
+// root window.
+std::optional<QPoint> frameCorner(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                                  xcb_atom_t frameExtents)
+{
+    const auto cookie = xcb_translate_coordinates(connection, window, root, 0, 0);
+    const Owned<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(connection, cookie, nullptr),
+                                                      &std::free);
+    if (!at)
+        return std::nullopt;
+    QPoint corner(at->dst_x, at->dst_y);
+    if (frameExtents != XCB_ATOM_NONE) {
+        const auto extents = property(connection, window, frameExtents, XCB_ATOM_CARDINAL);
+        if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) >= 16) {
+            const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+            corner -= QPoint(static_cast<int>(value[0]), static_cast<int>(value[2]));
+        }
+    }
+    return corner;
+}
+
+} // namespace
+
+void placeBesideOtherCopies(QWidget& window)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto self = static_cast<xcb_window_t>(window.winId());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t clientList = internAtom(connection, "_NET_CLIENT_LIST");
+    const std::string ownClass = wmClass(connection, self);
+    if (!screen || clientList == XCB_ATOM_NONE || ownClass.empty())
+        return;
+
+    const auto clients = property(connection, screen->root, clientList, XCB_ATOM_WINDOW);
+    if (!clients || clients->format != 32)
+        return;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
+    const int count = xcb_get_property_value_length(clients.get()) / static_cast<int>(sizeof(xcb_window_t));
+    const xcb_atom_t frameExtents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    std::vector<QPoint> copies;
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == self || wmClass(connection, ids[i]) != ownClass)
+            continue;
+        if (const auto corner = frameCorner(connection, screen->root, ids[i], frameExtents))
+            copies.push_back(*corner);
+    }
+    if (copies.empty())
+        return;
+
+    // The earliest copy stands where the window manager puts a new window;
+    // the new one goes past every copy on the diagonal from there.
+    // A window manager may keep a title bar from leaving the screen's top, so
+    // a step is known by its left edge alone.
+    const auto taken = [&copies](QPoint at) {
+        return std::any_of(copies.begin(), copies.end(),
+                           [at](QPoint copy) { return std::abs(copy.x() - at.x()) < CascadeStep / 2; });
+    };
+    QPoint at = copies.front() + QPoint(CascadeStep, CascadeStep);
+    while (taken(at))
+        at += QPoint(CascadeStep, CascadeStep);
+    // Back to the top left of the free area rather than off the screen.
+    if (const QScreen* on = QGuiApplication::screenAt(copies.front())) {
+        const QRect area = on->availableGeometry();
+        if (!area.contains(at + QPoint(window.width(), window.height())))
+            at = area.topLeft() + QPoint(CascadeStep, CascadeStep);
+    }
+    window.move(at);
+}
+
+} // namespace tavrin
