@@ -31,6 +31,10 @@ date=$(date -u -d "@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestam
 # As root lintian says it should not be; no tag of any level may show.
 lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$dsc" "$changes" >"$work/lintian.log" 2>&1
 tags=$(grep -v '^running with root privileges' "$work/lintian.log")
+# The package states the policy of the oldest release it is built for,
+# Debian 12's 4.6.2, the newest its lintian knows; a later
+# release's lintian notes that a newer policy exists.
+tags=$(printf '%s\n' "$tags" | grep -v '^I: tavrin source: out-of-date-standards-version 4\.6\.2 ')
 # lintian's AppStream check fails on any warning of the validator's; the one
 # it may give here is AppStream 1.0's for a file without a home page.
 metainfo=$root/usr/share/metainfo/org.tavrin.Tavrin.metainfo.xml
