@@ -125,13 +125,9 @@ QString hasTheTurn(const QString& combatant, RowIndex row)
                          : QStringLiteral("%1 has the turn").arg(who);
 }
 
-QFont designFont(qreal pointSize)
+// The design's sizes in a regular, upright, undecorated style.
+QFont plain(QFont font, qreal pointSize)
 {
-    QFont::insertSubstitutions(
-        QString::fromLatin1(DesignFontFamily),
-        {QStringLiteral("Yanone Kaffeesatz"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    QFont font(QString::fromLatin1(DesignFontFamily));
-    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
@@ -140,18 +136,22 @@ QFont designFont(qreal pointSize)
     return font;
 }
 
+QFont designFont(qreal pointSize)
+{
+    QFont::insertSubstitutions(
+        QString::fromLatin1(DesignFontFamily),
+        {QStringLiteral("Yanone Kaffeesatz"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    QFont font(QString::fromLatin1(DesignFontFamily));
+    font.setStyleHint(QFont::SansSerif);
+    return plain(font, pointSize);
+}
+
 // Names, markers and headings are read as words, in the desktop's own face
 // at the design's sizes: the narrow stand-in's "rn" runs together, and
 // "Turn" reads "Tum".
 QFont readingFont(qreal pointSize)
 {
-    QFont font = QApplication::font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
+    return plain(QApplication::font(), pointSize);
 }
 
 char localeDecimalSeparator()
