@@ -1,5 +1,7 @@
 #include "x11_frame.h"
 
+#include "xcb_calls.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -20,6 +22,9 @@
 namespace tavrin {
 namespace {
 
+using xcb::internAtom;
+using xcb::Owned;
+
 // Motif window-manager hints, as window managers read them.
 constexpr std::uint32_t MwmHintsFunctions = 1U << 0;
 constexpr std::uint32_t MwmHintsDecorations = 1U << 1;
@@ -27,14 +32,6 @@ constexpr std::uint32_t MwmFuncMove = 1U << 2;
 constexpr std::uint32_t MwmFuncClose = 1U << 5;
 constexpr std::uint32_t MwmDecorBorder = 1U << 1;
 constexpr std::uint32_t MwmDecorTitle = 1U << 3;
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // Whether the running window manager says it knows the window type `type`.
 // One that does not, such as Weston's XWayland window manager, may neither
@@ -44,9 +41,7 @@ bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_
     const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
     if (supported == XCB_ATOM_NONE)
         return false;
-    const auto cookie = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    const auto reply = xcb::property(connection, root, supported, XCB_ATOM_ATOM);
     if (!reply || reply->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -123,9 +118,7 @@ private:
         const xcb_window_t id = ownWindow();
         if (id == XCB_WINDOW_NONE || wmState_ == XCB_ATOM_NONE || !window_->isVisible())
             return;
-        const auto cookie = xcb_get_property(connection_, 0, id, wmState_, wmState_, 0, 1);
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
+        const auto reply = xcb::property(connection_, id, wmState_, wmState_);
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
             return;
         const std::uint32_t state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -154,10 +147,9 @@ private:
 
 bool windowManagerKnowsToolWindows()
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = xcb::connection();
+    if (!connection)
         return false;
-    xcb_connection_t* connection = x11->connection();
     const xcb_atom_t utility = internAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     return utility != XCB_ATOM_NONE && screen && windowManagerSupports(connection, screen->root, utility);
@@ -165,10 +157,9 @@ bool windowManagerKnowsToolWindows()
 
 void applyToolFrameHints(QWidget& window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = xcb::connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
 
     const xcb_atom_t motifHints = internAtom(connection, "_MOTIF_WM_HINTS");
@@ -191,12 +182,11 @@ void applyToolFrameHints(QWidget& window)
 
 bool syncX11FocusIn(QWidget& window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = xcb::connection();
+    if (!connection)
         return false;
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+    const Owned<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
     if (!focus || focus->focus != id)
         return false;
@@ -217,10 +207,8 @@ bool syncX11FocusIn(QWidget& window)
 
 void keepFromStayingMinimised(QWidget& window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    new MinimiseWatch(window, x11->connection());
+    if (xcb_connection_t* connection = xcb::connection())
+        new MinimiseWatch(window, connection);
 }
 
 } // namespace tavrin

@@ -1,5 +1,7 @@
 #include "x11_placement.h"
 
+#include "xcb_calls.h"
+
 #include <QGuiApplication>
 #include <QPoint>
 #include <QScreen>
@@ -22,22 +24,9 @@ namespace {
 // title stays in sight.
 constexpr int CascadeStep = 28;
 
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-Owned<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
-                                         xcb_atom_t type)
-{
-    const auto cookie = xcb_get_property(connection, 0, window, name, type, 0, 4096);
-    return {xcb_get_property_reply(connection, cookie, nullptr), &std::free};
-}
+using xcb::internAtom;
+using xcb::Owned;
+using xcb::property;
 
 std::string wmClass(xcb_connection_t* connection, xcb_window_t window)
 {
@@ -73,10 +62,9 @@ std::optional<QPoint> frameCorner(xcb_connection_t* connection, xcb_window_t roo
 
 void placeBesideOtherCopies(QWidget& window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = xcb::connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const auto self = static_cast<xcb_window_t>(window.winId());
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_atom_t clientList = internAtom(connection, "_NET_CLIENT_LIST");
