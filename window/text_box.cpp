@@ -209,7 +209,7 @@ TextBox::Frame TextBox::frame(const QTransform& device)
     // unit of the painter a device pixel. A font scaled by the painter is
     // hinted at its unscaled size and then stretched: unantialiased, a
     // one-pixel stroke such as the minus then falls between two pixel rows
-    // and inks one of them or none, depending on FreeType's version.
+    // and inks one of them or none, depending on the Qt and FreeType versions.
     const qreal designSize = QFontInfo(font()).pixelSize() * ratio;
     int widest = 0;
     const auto fits = [&](int gap, int inside) {
