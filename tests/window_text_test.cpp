@@ -197,6 +197,9 @@ Alone charactersAlone(QLineEdit* box, QRgb background, QRgb colour, Draw draw)
     for (const QChar c : text) {
         box->setText(c);
         const Ink ink = inkOf(insideTheEdge(draw(box)), background, colour);
+        // A character that inks nothing reads as no character at all: "-7.5"
+        // would show as "7.5".
+        EXPECT_FALSE(ink.box.isEmpty()) << "nothing shows of '" << QString(c).toStdString() << "'";
         alone.mass += ink.mass;
         alone.widths += ink.box.width() + 1;
     }

@@ -132,27 +132,27 @@ void TextBox::followPalette()
     setPalette(locked);
 }
 
-TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font, qreal ratio)
+TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font)
 {
-    const QString key = QStringLiteral("%1|%2|%3").arg(font.key()).arg(ratio).arg(grapheme);
+    const QString key = font.key() + QLatin1Char('|') + grapheme;
     if (const auto known = inks_.constFind(key); known != inks_.constEnd())
         return *known;
     if (inks_.size() > 1000)
         inks_.clear();
-    // Drawn as the box draws it, at a whole device pixel, with room all round.
-    const QFontMetricsF metrics(font, this);
-    const int origin = static_cast<int>(std::ceil(2 * metrics.height() * ratio));
-    const int baseline = static_cast<int>(std::ceil((2 * metrics.height() + metrics.ascent()) * ratio));
-    const QSize size(origin * 2 + static_cast<int>(std::ceil(metrics.horizontalAdvance(grapheme) * ratio)),
-                     static_cast<int>(std::ceil(5 * metrics.height() * ratio)));
+    // Drawn as the box draws it, one unit a device pixel, a quarter of a
+    // pixel past a whole one, with room all round.
+    const QFontMetricsF metrics(font);
+    const int origin = static_cast<int>(std::ceil(2 * metrics.height()));
+    const int baseline = static_cast<int>(std::ceil(2 * metrics.height() + metrics.ascent()));
+    const QSize size(origin * 2 + static_cast<int>(std::ceil(metrics.horizontalAdvance(grapheme))),
+                     static_cast<int>(std::ceil(5 * metrics.height())));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF((origin + 0.25) / ratio, (baseline + 0.25) / ratio), grapheme);
+        painter.drawText(QPointF(origin + 0.25, baseline + 0.25), grapheme);
     }
     Ink ink;
     int left = size.width(), right = -1;
@@ -168,7 +168,7 @@ TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font, qreal ra
     if (right < 0) {
         // A space inks nothing and holds its advance.
         ink.left = 0;
-        ink.right = std::max(1, static_cast<int>(std::lround(metrics.horizontalAdvance(grapheme) * ratio))) - 1;
+        ink.right = std::max(1, static_cast<int>(std::lround(metrics.horizontalAdvance(grapheme)))) - 1;
     } else {
         ink.left = left - origin;
         ink.right = right - origin;
@@ -204,18 +204,24 @@ TextBox::Frame TextBox::frame(const QTransform& device)
     // Where even that does not fit (a scale that makes the digits a pixel
     // wider and the box not four pixels wider), the characters are drawn a
     // device pixel or two smaller. A larger gap only where that still fits.
-    f.font = font();
-    const qreal designSize = QFontInfo(f.font).pixelSize() * ratio;
+    //
+    // The characters are drawn in a whole number of device pixels, with one
+    // unit of the painter a device pixel. A font scaled by the painter is
+    // hinted at its unscaled size and then stretched: unantialiased, a
+    // one-pixel stroke such as the minus then falls between two pixel rows
+    // and inks one of them or none, depending on the Qt and FreeType versions.
+    const qreal designSize = QFontInfo(font()).pixelSize() * ratio;
     int widest = 0;
     const auto fits = [&](int gap, int inside) {
         return AgilityLength * widest + (AgilityLength - 1) * gap + 2 * inside <= f.width;
     };
-    for (int smaller = 0; smaller < 4; ++smaller) {
-        if (smaller > 0)
-            f.font.setPointSizeF(font().pointSizeF() * (std::floor(designSize) - smaller) / designSize);
+    const int smallest = static_cast<int>(std::floor(designSize)) - 3;
+    for (int size = static_cast<int>(std::lround(designSize)); size >= smallest; --size) {
+        f.font = font();
+        f.font.setPixelSize(size);
         widest = 0;
         for (const char* c = AgilityCharacters; *c != 0; ++c) {
-            const Ink ink = inkOf(QString(QLatin1Char(*c)), f.font, f.ratio);
+            const Ink ink = inkOf(QString(QLatin1Char(*c)), f.font);
             widest = std::max(widest, ink.right - ink.left + 1);
         }
         if (fits(1, 1))
@@ -238,7 +244,7 @@ std::vector<TextBox::Placed> TextBox::layOut(const Frame& frame)
     qsizetype begin = 0;
     int column = frame.textLeft;
     for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
-        const Ink ink = inkOf(content.mid(begin, end - begin), frame.font, frame.ratio);
+        const Ink ink = inkOf(content.mid(begin, end - begin), frame.font);
         placed.push_back({begin, end, column, column + ink.right - ink.left, column - ink.left});
         column += ink.right - ink.left + 1 + frame.gap;
         begin = end;
@@ -319,10 +325,10 @@ void TextBox::paintApart(QPainter& painter, const Frame& f)
         scroll_ = std::clamp(scroll_, 0, std::max(0, placed.back().inkRight - f.textRight));
     }
 
-    const QFontMetricsF metrics(f.font, this);
+    const QFontMetricsF metrics(f.font);
     // The digits' ink stands in the middle of the box's height.
-    const QRect digits = QFontMetrics(f.font, this).tightBoundingRect(QStringLiteral("0"));
-    const double middle = (digits.top() + digits.bottom() + 1) / 2.0 * ratio;
+    const QRect digits = QFontMetrics(f.font).tightBoundingRect(QStringLiteral("0"));
+    const double middle = (digits.top() + digits.bottom() + 1) / 2.0;
     const int baseline = static_cast<int>(std::lround(f.height / 2.0 - middle));
 
     painter.save();
@@ -335,16 +341,20 @@ void TextBox::paintApart(QPainter& painter, const Frame& f)
         const int to = cursorColumn(placed, selectionEnd, f) - scroll_;
         painter.fillRect(deviceRect(from, 1, to - from + 1, f.height - 2), palette().brush(group, QPalette::Highlight));
     }
+    // In device pixels, as inkOf measured them.
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
     for (const Placed& p : placed) {
         const bool selected = p.begin >= selectionBegin && p.end <= selectionEnd;
         painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(QPointF((p.origin - scroll_ + 0.25 + f.shiftX) / ratio, (baseline + 0.25 + f.shiftY) / ratio),
+        painter.drawText(QPointF(p.origin - scroll_ + 0.25 + f.shiftX, baseline + 0.25 + f.shiftY),
                          text().mid(p.begin, p.end - p.begin));
     }
+    painter.restore();
     if (editing && cursorShown_ && selectionBegin < 0) {
         const int cursorWidth = std::max(1, static_cast<int>(std::floor(ratio)));
-        const int top = static_cast<int>(std::lround(baseline - metrics.ascent() * ratio));
-        const int bottom = static_cast<int>(std::lround(baseline + metrics.descent() * ratio));
+        const int top = static_cast<int>(std::lround(baseline - metrics.ascent()));
+        const int bottom = static_cast<int>(std::lround(baseline + metrics.descent()));
         painter.fillRect(deviceRect(cursor - scroll_, std::max(1, top), cursorWidth,
                                     std::min(f.height - 1, bottom) - std::max(1, top)),
                          palette().brush(group, QPalette::Text));

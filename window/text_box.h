@@ -36,8 +36,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // What one character (a grapheme) inks when drawn with its origin at
-    // device column 0: its first and last inked columns, in device pixels.
+    // What one character (a grapheme) inks when drawn in a font sized in
+    // device pixels with its origin at device column 0: its first and last
+    // inked columns.
     struct Ink {
         int left = 0, right = -1;
     };
@@ -56,14 +57,14 @@ private:
         bool sideEdges;          // drawn in full; else the sides are a faint line
         int textLeft, textRight; // the columns characters may ink
         int gap;                 // background columns between characters
-        QFont font;              // what the characters are drawn in
+        QFont font;              // what the characters are drawn in, sized in device pixels
     };
 
     void followPalette();
     void paintEdge(class QPainter& painter, const Frame& frame) const;
     void paintApart(class QPainter& painter, const Frame& frame);
     [[nodiscard]] Frame frame(const QTransform& device);
-    [[nodiscard]] Ink inkOf(const QString& grapheme, const QFont& font, qreal ratio);
+    [[nodiscard]] Ink inkOf(const QString& grapheme, const QFont& font);
     [[nodiscard]] std::vector<Placed> layOut(const Frame& frame);
     [[nodiscard]] int cursorColumn(const std::vector<Placed>& placed, qsizetype position, const Frame& frame) const;
     [[nodiscard]] int positionAt(int deviceX);
