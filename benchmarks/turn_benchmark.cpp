@@ -129,6 +129,7 @@ public:
     void setMarkerCaption(RowIndex, std::string_view) override {}
     void setButtonEnabled(tavrin::Button, bool) override {}
     void showMessage(std::string_view) override {}
+    void announce(std::string_view) override {}
 };
 
 // The engine as Start Battle leaves it, or nothing when the window refuses

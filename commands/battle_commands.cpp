@@ -69,6 +69,9 @@ StartOutcome BattleCommands::startBattle()
         window_.setBoxEnabled(Box::Agility, row, false);
     window_.setButtonEnabled(Button::Next, true);
     window_.setButtonEnabled(Button::Start, false);
+    // A refused start has shown its message box, which a screen reader reads
+    // by itself.
+    window_.announce(BattleStartedNotice);
     return {};
 }
 
@@ -77,8 +80,10 @@ std::optional<RowIndex> BattleCommands::next()
     for (const RowIndex row : RowIndex::all())
         window_.setMarkerCaption(row, "");
     const std::optional<RowIndex> acting = engine_.nextTurn();
-    if (acting)
+    if (acting) {
         window_.setMarkerCaption(*acting, TurnMarkerText);
+        window_.announce(hasTheTurnNotice(window_.boxText(Box::Name, *acting), *acting));
+    }
     return acting;
 }
 
@@ -97,6 +102,7 @@ void BattleCommands::restart()
         window_.setMarkerCaption(row, OpeningMarkerCaption);
     window_.setButtonEnabled(Button::Start, openingEnabled(Button::Start));
     window_.setButtonEnabled(Button::Next, openingEnabled(Button::Next));
+    window_.announce(TableClearedNotice);
 }
 
 } // namespace tavrin

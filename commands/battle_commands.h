@@ -37,9 +37,9 @@ struct StartOutcome {
 // window's port. Owns the turn engine and the random source for the whole run.
 class BattleCommands {
 public:
-    // The smallest agility that still moves row 1 towards its turn: anything
-    // at or below half the float spacing just under 100 is lost in rounding.
-    static constexpr float SmallestRowOneAgility = 0x1p-18f;
+    // Row 1's agility must lie above this, or row 1 could stall short of its
+    // turn and no row might ever reach one.
+    static constexpr float SmallestRowOneAgility = LargestStallingAgility;
 
     explicit BattleCommands(WindowPort& window, char decimalSeparator = '.',
                             std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>());

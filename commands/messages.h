@@ -22,4 +22,19 @@ inline std::string agilityOutOfRangeMessage(RowIndex row)
     return "Agility in row " + std::to_string(row.number()) + " is too large.";
 }
 
+// What a screen reader says a command did. No punctuation in them that a
+// screen reader would read out as a word.
+inline constexpr std::string_view BattleStartedNotice = "Battle started";
+inline constexpr std::string_view TableClearedNotice = "Table cleared";
+
+// Whose turn it is now: the combatant's name without the blanks around it,
+// or the row's number while the name is blank.
+[[nodiscard]] std::string hasTheTurnNotice(std::string_view combatant, RowIndex row);
+
+// A marker without the turn, as a screen reader's review of the row reads it.
+inline std::string rowWaitingName(RowIndex row)
+{
+    return "Row " + std::to_string(row.number()) + " waiting";
+}
+
 } // namespace tavrin

@@ -14,7 +14,8 @@ enum class Box { Name, Agility };
 enum class Button { Start, Next, Restart };
 
 // The platform operations the three commands need, on the window's controls:
-// a row's boxes and turn marker, and the buttons.
+// a row's boxes and turn marker, and the buttons; and the two ways it speaks
+// to the user besides them, a message box and a screen reader's notice.
 class WindowPort {
 public:
     virtual ~WindowPort() = default;
@@ -27,6 +28,9 @@ public:
     // A modal box with the prompt, an OK button only, no icon and the
     // application's title; returns when the user has dismissed it.
     virtual void showMessage(std::string_view prompt) = 0;
+    // Says a short text through a screen reader, if one listens: what a
+    // command did. Shows nothing.
+    virtual void announce(std::string_view text) = 0;
 };
 
 } // namespace tavrin

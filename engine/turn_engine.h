@@ -4,7 +4,9 @@
 #include "row_index.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace tavrin {
@@ -13,6 +15,12 @@ namespace tavrin {
 inline constexpr float TurnThreshold = 100.0f;
 // Starting readiness is a whole number below this.
 inline constexpr float StartRollRange = 50.0f;
+// Half the float spacing just below the threshold. An agility above it
+// raises every readiness from 0 up to the threshold at every tick; one at or
+// below it is lost in rounding once the readiness nears the threshold, and
+// that row never reaches its turn.
+inline constexpr float LargestStallingAgility =
+    (TurnThreshold - std::bit_cast<float>(std::bit_cast<std::uint32_t>(TurnThreshold) - 1)) / 2;
 
 // The battle state: a readiness and an agility for each of the ten rows, all
 // IEEE 32-bit floats, and the two algorithms that move it.

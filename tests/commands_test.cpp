@@ -246,6 +246,64 @@ TEST_F(Battle, NextMarksExactlyTheActingRow)
     EXPECT_EQ(random->draws(), 10u);
 }
 
+TEST_F(Battle, EachCommandSaysWhatItDid)
+{
+    typeName(1, "Knight");
+    typeAgility(1, "12");
+    typeAgility(2, "8");
+    typeAgility(3, "-1");
+    random->pushRolls({17, 40, 0, 0, 0, 0, 0, 0, 0, 0});
+
+    commands.startBattle();
+    commands.next();
+    commands.next();
+    commands.restart();
+
+    const std::vector<std::string> said = {"Battle started", "Knight has the turn", "Row 2 has the turn",
+                                           "Table cleared"};
+    EXPECT_EQ(form.announcements(), said);
+}
+
+TEST_F(Battle, ARefusedStartAndANextWithoutATurnSayNothing)
+{
+    typeAgility(1, "0");
+    commands.startBattle();
+    EXPECT_EQ(commands.next(), std::nullopt);
+    EXPECT_TRUE(form.announcements().empty());
+    EXPECT_EQ(form.messages().size(), 1u);
+}
+
+struct Spoken {
+    const char* name;
+    const char* combatant;
+    int row;
+    const char* said;
+};
+
+class HasTheTurnNotice : public testing::TestWithParam<Spoken> {};
+
+TEST_P(HasTheTurnNotice, NamesTheCombatantOrElseTheRow)
+{
+    const Spoken& c = GetParam();
+    EXPECT_EQ(hasTheTurnNotice(c.combatant, RowIndex{c.row}), c.said);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandWritten, HasTheTurnNotice,
+                         testing::Values(Spoken{"Named", "Aldric", 1, "Aldric has the turn"},
+                                         Spoken{"Blank", "", 7, "Row 7 has the turn"},
+                                         Spoken{"BlanksAround", " \tO'Brien  ", 2, "O'Brien has the turn"},
+                                         Spoken{"BlanksInsideKept", "Old  Tom", 3, "Old  Tom has the turn"},
+                                         // U+00A0 and U+3000 around the name; U+2003 alone.
+                                         Spoken{"UnicodeSpacesAround",
+                                                "\xc2\xa0"
+                                                "Brenna"
+                                                "\xe3\x80\x80",
+                                                4, "Brenna has the turn"},
+                                         Spoken{"OnlyAnEmSpace", "\xe2\x80\x83", 10, "Row 10 has the turn"},
+                                         // A letter whose last byte is that of a space elsewhere stays.
+                                         Spoken{"EndsInA0Byte", "\xc4\xa0", 5, "\xc4\xa0 has the turn"}),
+                         [](const testing::TestParamInfo<Spoken>& row) { return row.param.name; });
+
 TEST_F(Battle, NextBeforeAnyStartGivesNoRowAndMarksNone)
 {
     typeAgility(1, "12");

@@ -252,6 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
                               rowsOf({{1, 64}, {2, -16777216}})}),
     [](const testing::TestParamInfo<StallCase>& row) { return row.param.name; });
 
+TEST(NextTurnStall, TheStallingBoundIsHalfTheSpacingJustBelowTheThreshold)
+{
+    // Floats in [64, 128) lie 2^6 * 2^-23 = 2^-17 apart.
+    EXPECT_EQ(tavrin::LargestStallingAgility, 0x1p-18f);
+}
+
 TEST(NextTurnStall, TheSmallestAdmittedRowOneAgilityStillArrives)
 {
     // One step above 2^-18 rounds up in [64, 128), one float spacing a tick.

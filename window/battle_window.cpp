@@ -2,6 +2,7 @@
 
 #include "caption_fit.h"
 #include "form_design.h"
+#include "messages.h"
 #include "qt_text.h"
 #include "screen_reader.h"
 #include "text_box.h"
@@ -9,6 +10,8 @@
 #include "x11_placement.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -44,6 +47,30 @@ constexpr int TwipsPerInch = 1440;
 constexpr auto DesignFontFamily = "Small Fonts";
 constexpr qreal BoxPointSize = 6.0;
 constexpr qreal HeadingPointSize = 6.75;
+
+// The window is exposed as a window (Orca says "frame"), not as the filler
+// Qt makes of a plain widget.
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+// Qt asks with the name of each class from the object's own up to QObject.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(BattleWindow::staticMetaObject.className()))
+        return new WindowAccessible(static_cast<BattleWindow*>(object));
+    return nullptr;
+}
+
+void installWindowRole()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleWindow);
+        return true;
+    }();
+    (void)installed;
+}
 
 // Where a control stands in the client area, in twips, and its tab index.
 struct Placement {
@@ -109,20 +136,6 @@ QString rowControlName(const QString& column, RowIndex row)
 QString spokenName(Box box, RowIndex row)
 {
     return rowControlName(box == Box::Name ? QStringLiteral("Name") : QStringLiteral("Agility"), row);
-}
-
-// Only the marked row's marker speaks of the turn, and no marker holds
-// punctuation a screen reader would read out as a word.
-QString rowWaiting(RowIndex row)
-{
-    return QStringLiteral("Row %1 waiting").arg(row.number());
-}
-
-QString hasTheTurn(const QString& combatant, RowIndex row)
-{
-    const QString who = combatant.trimmed();
-    return who.isEmpty() ? QStringLiteral("Row %1 has the turn").arg(row.number())
-                         : QStringLiteral("%1 has the turn").arg(who);
 }
 
 // The design's sizes in a regular, upright, undecorated style.
@@ -199,7 +212,7 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     : QWidget(parent),
       commands_(*this, localeDecimalSeparator(), std::move(random))
 {
-    installAccessibleRoles();
+    installWindowRole();
     setObjectName(toQString(WindowName));
     setWindowTitle(toQString(ApplicationTitle));
     // A tool window with a title and a close box where the window manager
@@ -316,7 +329,7 @@ void BattleWindow::layOutControls()
     for (const RowIndex row : RowIndex::all()) {
         for (const Box b : Boxes)
             controls.push_back({box(b, row), placement(b, row), spokenName(b, row)});
-        controls.push_back({markers_[row.slot()], markerPlacement(row), rowWaiting(row)});
+        controls.push_back({markers_[row.slot()], markerPlacement(row), toQString(rowWaitingName(row))});
     }
 
     std::vector<std::pair<int, QWidget*>> focusOrder;
@@ -371,21 +384,17 @@ QPushButton* BattleWindow::button(Button button) const
 
 void BattleWindow::startBattle()
 {
-    // A refused start has shown its message box, which Orca reads by itself.
-    if (commands_.startBattle().started())
-        notice_->announce(QStringLiteral("Battle started"));
+    (void)commands_.startBattle();
 }
 
 void BattleWindow::next()
 {
-    if (const std::optional<RowIndex> acting = commands_.next())
-        notice_->announce(hasTheTurn(box(Box::Name, *acting)->text(), *acting));
+    (void)commands_.next();
 }
 
 void BattleWindow::restart()
 {
     commands_.restart();
-    notice_->announce(QStringLiteral("Table cleared"));
 }
 
 std::string BattleWindow::boxText(Box box, RowIndex row) const
@@ -408,14 +417,20 @@ void BattleWindow::setMarkerCaption(RowIndex row, std::string_view caption)
     QLabel* marker = markers_[row.slot()];
     marker->setText(toQString(caption));
 
-    // What a screen reader's review of the row reads for the marker.
+    // What a screen reader's review of the row reads for the marker: only the
+    // marked row's marker speaks of the turn.
     const bool marked = !caption.empty();
-    marker->setAccessibleName(marked ? hasTheTurn(box(Box::Name, row)->text(), row) : rowWaiting(row));
+    marker->setAccessibleName(toQString(marked ? hasTheTurnNotice(boxText(Box::Name, row), row) : rowWaitingName(row)));
 }
 
 void BattleWindow::setButtonEnabled(Button button, bool enabled)
 {
     this->button(button)->setEnabled(enabled);
+}
+
+void BattleWindow::announce(std::string_view text)
+{
+    notice_->announce(toQString(text));
 }
 
 void BattleWindow::showMessage(std::string_view prompt)

@@ -32,6 +32,7 @@ public:
     void setMarkerCaption(RowIndex row, std::string_view caption) override;
     void setButtonEnabled(Button button, bool enabled) override;
     void showMessage(std::string_view prompt) override;
+    void announce(std::string_view text) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -51,7 +52,7 @@ private:
     // window manager put it.
     void takeTheKeyboardBack();
 
-    // The commands, each followed by what a screen reader says it did.
+    // The commands, as the buttons run them.
     void startBattle();
     void next();
     void restart();

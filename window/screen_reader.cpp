@@ -1,7 +1,5 @@
 #include "screen_reader.h"
 
-#include "battle_window.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -20,19 +18,23 @@ public:
     }
 };
 
-class WindowAccessible final : public QAccessibleWidget {
-public:
-    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
-};
-
 // Qt asks with the name of each class from the object's own up to QObject.
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 {
     if (className == QLatin1String(ScreenReaderNotice::staticMetaObject.className()))
         return new NoticeAccessible(static_cast<ScreenReaderNotice*>(object));
-    if (className == QLatin1String(BattleWindow::staticMetaObject.className()))
-        return new WindowAccessible(static_cast<BattleWindow*>(object));
     return nullptr;
+}
+
+// A notice is exposed as a notification. Installed once, with the first
+// notice.
+void installNoticeRole()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    (void)installed;
 }
 
 } // namespace
@@ -44,18 +46,9 @@ void reachScreenReadersStartedLater()
         qputenv(Variable, "1");
 }
 
-void installAccessibleRoles()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    (void)installed;
-}
-
 ScreenReaderNotice::ScreenReaderNotice(QWidget* window) : QLabel(window)
 {
-    installAccessibleRoles();
+    installNoticeRole();
     setGeometry(0, 0, 0, 0);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

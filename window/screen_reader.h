@@ -27,8 +27,4 @@ public:
     void announce(const QString& text);
 };
 
-// The window is exposed as a window (Orca says "frame"), not as a filler,
-// and a notice as a notification. Installs itself once; safe to call again.
-void installAccessibleRoles();
-
 } // namespace tavrin

@@ -64,6 +64,11 @@ void MemoryForm::showMessage(std::string_view prompt)
     messages_.emplace_back(prompt);
 }
 
+void MemoryForm::announce(std::string_view text)
+{
+    announcements_.emplace_back(text);
+}
+
 void MemoryForm::type(Box box, RowIndex row, std::string_view text)
 {
     Control& target = at(box, row);

@@ -10,7 +10,8 @@
 namespace tavrin {
 
 // The window's working model held in memory, for tests: the texts, captions
-// and enabled flags of the controls, and every message box shown. Starts as
+// and enabled flags of the controls, every message box shown and everything
+// announced. Starts as
 // the window opens.
 class MemoryForm final : public WindowPort {
 public:
@@ -39,12 +40,15 @@ public:
     void setMarkerCaption(RowIndex row, std::string_view caption) override;
     void setButtonEnabled(Button button, bool enabled) override;
     void showMessage(std::string_view prompt) override;
+    void announce(std::string_view text) override;
 
     [[nodiscard]] const Control& box(Box box, RowIndex row) const;
     [[nodiscard]] const Control& marker(RowIndex row) const;
     [[nodiscard]] const Control& button(Button button) const;
     [[nodiscard]] const Controls& controls() const { return controls_; }
     [[nodiscard]] const std::vector<std::string>& messages() const { return messages_; }
+    // What a screen reader was told, oldest first.
+    [[nodiscard]] const std::vector<std::string>& announcements() const { return announcements_; }
 
     // What the user does: type into a box. Throws std::logic_error for a box
     // that is disabled, which a user cannot type into.
@@ -55,6 +59,7 @@ private:
 
     Controls controls_;
     std::vector<std::string> messages_;
+    std::vector<std::string> announcements_;
 };
 
 } // namespace tavrin
