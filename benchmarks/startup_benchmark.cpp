@@ -65,14 +65,32 @@ double milliseconds(const timeval& t)
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
 }
 
-// Starts `argv` with the current environment; `keepFd`, if not -1, is left
-// open in the child as descriptor 3.
+// Starts `argv` with the current environment, and with the NAME=VALUE
+// words that come before the program's name, as a shell would; `keepFd`,
+// if not -1, is left open in the child as descriptor 3.
 pid_t start(const std::vector<std::string>& argv, int keepFd = -1, bool quiet = true)
 {
+    std::size_t first = 0;
+    while (first < argv.size() && argv[first].find('=') != std::string::npos)
+        ++first;
+    if (first == argv.size())
+        fail("no program to start");
     std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (std::size_t i = first; i < argv.size(); ++i)
+        args.push_back(const_cast<char*>(argv[i].c_str()));
     args.push_back(nullptr);
+    std::vector<char*> environment;
+    for (std::size_t i = 0; i < first; ++i)
+        environment.push_back(const_cast<char*>(argv[i].c_str()));
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view name(*entry, std::strcspn(*entry, "="));
+        const bool overridden =
+            std::any_of(argv.begin(), argv.begin() + static_cast<std::ptrdiff_t>(first),
+                        [name](const std::string& a) { return a.starts_with(name) && a[name.size()] == '='; });
+        if (!overridden)
+            environment.push_back(*entry);
+    }
+    environment.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (quiet) {
@@ -82,10 +100,10 @@ pid_t start(const std::vector<std::string>& argv, int keepFd = -1, bool quiet = 
     if (keepFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        fail("cannot start " + argv[0] + ": " + std::strerror(error));
+        fail("cannot start " + argv[first] + ": " + std::strerror(error));
     return pid;
 }
 
@@ -231,13 +249,29 @@ public:
         double mapMs;   // exec to MapNotify
         double cpuMs;   // user and system time of the whole run
         double peakMiB; // largest resident set
+        // Under callgrind: millions of instructions up to the request to map
+        // the first window, and in the whole run.
+        double toMap = 0, total = 0;
     };
 
-    Run run(const std::string& program, std::chrono::milliseconds settle)
+    Run run(const std::string& program, std::chrono::milliseconds settle, bool counted)
     {
         drain();
+        std::vector<std::string> argv = words(program);
+        const std::filesystem::path counts = dir_ / "counts";
+        if (counted) {
+            // Callgrind writes what was counted so far when the program
+            // first asks the X server to map a window, and the rest at the
+            // end; the counts do not depend on the machine's load.
+            std::filesystem::remove_all(counts);
+            std::filesystem::create_directory(counts);
+            const auto name = std::find_if(argv.begin(), argv.end(),
+                                           [](const std::string& a) { return a.find('=') == std::string::npos; });
+            argv.insert(name, {"valgrind", "--tool=callgrind", "--dump-before=xcb_map_window",
+                               "--callgrind-out-file=" + (counts / "run.%p").string()});
+        }
         const auto started = Clock::now();
-        const pid_t pid = start(words(program));
+        const pid_t pid = start(argv);
         const std::optional<xcb_window_t> window = awaitMap(pid, started + 30s);
         const auto mapped = Clock::now();
         if (!window) {
@@ -266,11 +300,43 @@ public:
             }
             std::this_thread::sleep_for(2ms);
         }
-        return {milliseconds(mapped - started), milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
-                static_cast<double>(usage.ru_maxrss) / 1024.0};
+        Run r{milliseconds(mapped - started), milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
+              static_cast<double>(usage.ru_maxrss) / 1024.0};
+        if (counted)
+            countedIn(counts, pid, r);
+        return r;
     }
 
 private:
+    // The instructions of process `pid` in the files callgrind wrote:
+    // run.PID.1 holds those up to the first map request, run.PID the rest.
+    static void countedIn(const std::filesystem::path& counts, pid_t pid, Run& r)
+    {
+        const auto summary = [](const std::filesystem::path& file) -> std::optional<double> {
+            std::FILE* in = std::fopen(file.c_str(), "r");
+            if (!in)
+                return std::nullopt;
+            std::array<char, 512> line{};
+            std::optional<double> found;
+            while (!found && std::fgets(line.data(), static_cast<int>(line.size()), in))
+                if (std::strncmp(line.data(), "summary: ", 9) == 0)
+                    found = std::strtod(line.data() + 9, nullptr) / 1e6;
+            std::fclose(in);
+            return found;
+        };
+        const std::string base = (counts / ("run." + std::to_string(pid))).string();
+        const std::optional<double> before = summary(base + ".1");
+        if (!before)
+            fail("callgrind counted no map request");
+        r.toMap = *before;
+        r.total = *before;
+        for (const auto& entry : std::filesystem::directory_iterator(counts)) {
+            const std::string name = entry.path().string();
+            if (name != base + ".1" && (name == base || name.starts_with(base + ".")))
+                r.total += summary(entry.path()).value_or(0);
+        }
+    }
+
     void drain()
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
@@ -346,7 +412,9 @@ int main(int argc, char* argv[])
     int runs = 21;
     int warmup = 2;
     int settle = 300;
+    bool settleGiven = false;
     bool verbose = false;
+    bool counted = false;
     std::vector<std::string> programs;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -355,10 +423,13 @@ int main(int argc, char* argv[])
                 runs = parsed(arg, "--runs=", 1, 1000);
             else if (arg.starts_with("--warmup="))
                 warmup = parsed(arg, "--warmup=", 0, 100);
-            else if (arg.starts_with("--settle="))
+            else if (arg.starts_with("--settle=")) {
                 settle = parsed(arg, "--settle=", 0, 10000);
-            else if (arg == "--verbose")
+                settleGiven = true;
+            } else if (arg == "--verbose")
                 verbose = true;
+            else if (arg == "--instructions")
+                counted = true;
             else if (arg.starts_with("-"))
                 fail("unknown option " + std::string(arg));
             else
@@ -369,21 +440,26 @@ int main(int argc, char* argv[])
         if (programs.size() != 2)
             fail("give both programs, or neither");
 
+        // Under callgrind a program runs some fifty times slower.
+        if (counted && !settleGiven)
+            settle = 3000;
         Session session;
         for (int i = 0; i < warmup; ++i)
             for (const std::string& program : programs)
-                (void)session.run(program, std::chrono::milliseconds(settle));
+                (void)session.run(program, std::chrono::milliseconds(settle), counted);
 
-        std::array<std::vector<double>, 2> map, cpu, peak;
+        std::array<std::vector<double>, 2> map, cpu, peak, toMap, total;
         for (int i = 0; i < runs; ++i) {
             for (int k = 0; k < 2; ++k) {
                 const int which = (i % 2 == 0) ? k : 1 - k;
                 const Session::Run r =
-                    session.run(programs[static_cast<std::size_t>(which)], std::chrono::milliseconds(settle));
+                    session.run(programs[static_cast<std::size_t>(which)], std::chrono::milliseconds(settle), counted);
                 const auto w = static_cast<std::size_t>(which);
                 map[w].push_back(r.mapMs);
                 cpu[w].push_back(r.cpuMs);
                 peak[w].push_back(r.peakMiB);
+                toMap[w].push_back(r.toMap);
+                total[w].push_back(r.total);
                 if (verbose)
                     std::printf("run %2d %-40s map %7.2f ms  cpu %7.2f ms  peak %6.2f MiB\n", i, programs[w].c_str(),
                                 r.mapMs, r.cpuMs, r.peakMiB);
@@ -399,6 +475,10 @@ int main(int argc, char* argv[])
         report("exec to map", "ms", map[0], map[1]);
         report("processor", "ms", cpu[0], cpu[1]);
         report("peak memory", "MiB", peak[0], peak[1]);
+        if (counted) {
+            report("instr. to map", "M", toMap[0], toMap[1]);
+            report("instr. in all", "M", total[0], total[1]);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "startup_benchmark: %s\n", e.what());
         return 1;
