@@ -155,8 +155,8 @@ QFont readingFont(qreal pointSize)
 }
 
 // The theme's icon where the desktop has one installed, else the one the
-// program carries. That one is read only when it is needed: reading it loads
-// Qt's SVG engine, and the theme's icon is the same drawing.
+// program carries, which is read only then: reading it loads Qt's SVG
+// engine.
 QIcon programIcon()
 {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("org.tavrin.Tavrin"));
