@@ -1,21 +1,25 @@
 // Start-up of the window against a bare Qt window with the same controls
 // that joins the accessibility bus too, side by side.
 //
-//   startup_benchmark [--runs=N] [--warmup=N] [--settle=MS] [--verbose] [PROGRAM REFERENCE]
+//   startup_benchmark [--runs=N] [--warmup=N] [--settle=MS] [--instructions] [--verbose]
+//                     [PROGRAM REFERENCE]
 //
-// PROGRAM and REFERENCE are command lines (words split at spaces), by default
-// the program and the bare window of this build.
+// PROGRAM and REFERENCE are command lines (words split at spaces, NAME=VALUE
+// words first setting its environment), by default the program and the bare
+// window of this build; docs/startup.md says what was measured with it.
+//
 // On a private Xvfb with no window manager, a private D-Bus session and its
 // accessibility bus, and a home, settings and caches of its own, the two
 // programs are started in turn, N times each, the first of a pair swapped
 // from pair to pair. Each run is timed from just before the exec to the
 // window's MapNotify, seen by this program's own X connection on the root
-// window; after MAP more milliseconds (the first paint) the window is asked
+// window; SETTLE milliseconds later (the first paint) the window is asked
 // to close as a window manager asks (WM_DELETE_WINDOW), and the run's
 // processor time and peak memory are read from the kernel's accounting of
 // the ended process. Prints each figure's median, minimum and maximum, and
 // the median of the pairs' ratios, which holds while the machine's speed
-// drifts.
+// drifts. With --instructions, each run also goes under callgrind, for
+// counts of instructions that the machine's load does not move.
 
 #include <xcb/xcb.h>
 
