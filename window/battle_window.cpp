@@ -167,6 +167,17 @@ QFont readingFont(qreal pointSize)
     return plain(QApplication::font(), pointSize);
 }
 
+// The theme's icon where the desktop has one installed, else the one the
+// program carries, which is read only then: reading it loads Qt's SVG
+// engine.
+QIcon programIcon()
+{
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("org.tavrin.Tavrin"));
+    if (!themed.isNull() && !themed.availableSizes().isEmpty())
+        return themed;
+    return QIcon(QStringLiteral(":/icons/org.tavrin.Tavrin.svg"));
+}
+
 char localeDecimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
@@ -223,10 +234,7 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     // This is the program's only window: closing it must end the program,
     // whatever the flags above make of it.
     setAttribute(Qt::WA_QuitOnClose, true);
-    // The theme's icon where the desktop has one installed, else the one the
-    // program carries.
-    setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("org.tavrin.Tavrin"), QIcon(QStringLiteral(":/icons/org.tavrin.Tavrin.svg"))));
+    setWindowIcon(programIcon());
     setFixedSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips));
 
     buildControls();

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -104,7 +105,6 @@ void TextBox::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     switch (event->type()) {
     case QEvent::PaletteChange: followPalette(); break;
-    case QEvent::FontChange: inks_.clear(); break;
     case QEvent::EnabledChange:
         // Typing leaves the cursor, and so the view, at the end of a long
         // name; locked, the box shows where the name begins.
@@ -134,11 +134,17 @@ void TextBox::followPalette()
 
 TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font)
 {
-    const QString key = font.key() + QLatin1Char('|') + grapheme;
-    if (const auto known = inks_.constFind(key); known != inks_.constEnd())
+    // What a character inks depends on the font alone, so every box shares
+    // what was measured: the ten agility boxes of a window each measure the
+    // same characters in the same sizes as they are first drawn. The font's
+    // key leaves out its hinting.
+    static QHash<QString, Ink> inks;
+    const QString key =
+        font.key() + QLatin1Char('|') + QString::number(font.hintingPreference()) + QLatin1Char('|') + grapheme;
+    if (const auto known = inks.constFind(key); known != inks.constEnd())
         return *known;
-    if (inks_.size() > 1000)
-        inks_.clear();
+    if (inks.size() > 1000)
+        inks.clear();
     // Drawn as the box draws it, one unit a device pixel, a quarter of a
     // pixel past a whole one, with room all round.
     const QFontMetricsF metrics(font);
@@ -173,7 +179,7 @@ TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font)
         ink.left = left - origin;
         ink.right = right - origin;
     }
-    inks_.insert(key, ink);
+    inks.insert(key, ink);
     return ink;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QHash>
 #include <QLineEdit>
 
 #include <vector>
@@ -64,14 +63,13 @@ private:
     void paintEdge(class QPainter& painter, const Frame& frame) const;
     void paintApart(class QPainter& painter, const Frame& frame);
     [[nodiscard]] Frame frame(const QTransform& device);
-    [[nodiscard]] Ink inkOf(const QString& grapheme, const QFont& font);
+    [[nodiscard]] static Ink inkOf(const QString& grapheme, const QFont& font);
     [[nodiscard]] std::vector<Placed> layOut(const Frame& frame);
     [[nodiscard]] int cursorColumn(const std::vector<Placed>& placed, qsizetype position, const Frame& frame) const;
     [[nodiscard]] int positionAt(int deviceX);
     void restartBlink();
 
     Characters characters_;
-    QHash<QString, Ink> inks_;
     int scroll_ = 0; // device columns scrolled off to the left
     int anchor_ = 0; // where a selection made with the mouse began
     bool cursorShown_ = true;
