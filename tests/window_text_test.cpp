@@ -414,9 +414,43 @@ TEST_F(WindowText, EveryCharacterOfAnAgilityStandsApartAtEveryScale)
                 const Alone alone = charactersAlone(agility, base, colour, draw);
                 EXPECT_NEAR(ink.mass, alone.mass, 0.03 * alone.mass);
                 EXPECT_GE(ink.box.width(), alone.widths);
+                // Digits no smaller than the design's 6 points draw them,
+                // five pixels at least: shrunk to four, they read as specks.
+                if (text == QStringLiteral("8888")) {
+                    EXPECT_GE(ink.box.height(), std::lround(5 * scale));
+                }
             }
         }
     }
+}
+
+// What Qt says while the window is drawn: nothing, whatever fonts there are
+// (with none at all, a face shrunk below a pixel once flooded stderr).
+std::vector<std::string>& messagesHeard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void hear(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    messagesHeard().push_back(message.toStdString());
+}
+
+TEST_F(WindowText, DrawingTheAgilitiesAtEveryScaleSaysNothing)
+{
+    messagesHeard().clear();
+    const QtMessageHandler before = qInstallMessageHandler(hear);
+    for (int row = 1; row <= static_cast<int>(std::size(ApartTexts)); ++row)
+        box(Box::Agility, row)->setText(QString::fromLatin1(ApartTexts[row - 1]));
+    for (const qreal scale : everyScale()) {
+        renderedAt(window.get(), scale);
+        type(box(Box::Agility, 1), QStringLiteral("-7.5"));
+    }
+    snapshot(window.get());
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(messagesHeard().empty()) << messagesHeard().size()
+                                         << " messages, the first: " << messagesHeard().front();
 }
 
 // The colours of a scheme that a box and the window around it are drawn in.
