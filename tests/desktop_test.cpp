@@ -747,7 +747,9 @@ TEST_F(ColourDepthX11Desktop, TheScreenShowsTheWindowAsDrawn)
     const bool same = QTest::qWaitFor(
         [&] {
             QApplication::processEvents();
-            QImage drawn(window->size(), QImage::Format_RGB32);
+            const qreal ratio = window->devicePixelRatioF();
+            QImage drawn(window->size() * ratio, QImage::Format_RGB32);
+            drawn.setDevicePixelRatio(ratio);
             window->render(&drawn);
             const QImage screen =
                 QImage::fromData(atSeat(QStringLiteral("import"), {"-window", "root", "png:-"}), "PNG")
