@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -511,6 +512,15 @@ QPalette paletteOf(const Scheme& scheme)
     return palette;
 }
 
+// A colour as the screen shows it: on a screen of 16 bits a pixel, with five
+// or six bits a channel.
+QRgb asTheScreenShows(const QColor& colour)
+{
+    QPixmap pixel(1, 1);
+    pixel.fill(colour);
+    return pixel.toImage().pixel(0, 0);
+}
+
 // Where the base colour equals the window's, a frameless box would not show
 // at all. Every box stands out from the window around it by at least 1.3:1
 // all round, and by WCAG's 3:1 for a component's boundary above and below
@@ -544,7 +554,7 @@ TEST_F(WindowText, EveryBoxStandsOutFromTheWindowInEveryColourScheme)
             SCOPED_TRACE(name + (locked ? ", locked" : ", open"));
             QApplication::setPalette(palette);
             QApplication::processEvents();
-            const QRgb around = palette.color(drawnGroup(window.get()), QPalette::Window).rgb();
+            const QRgb around = asTheScreenShows(palette.color(drawnGroup(window.get()), QPalette::Window));
             // The window drawn beside the name box is the colour the scheme gives.
             const QImage whole = snapshot(window.get());
             const QPoint beside = box(Box::Name, 1)->geometry().topLeft() - QPoint(3, -3);

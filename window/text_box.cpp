@@ -46,15 +46,27 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// A colour as a screen of `depth` bits a pixel shows it: at 16 and 15 bits,
+// with five or six bits a channel.
+QColor asShown(const QColor& colour, int depth)
+{
+    if (depth != 16 && depth != 15)
+        return colour;
+    QImage pixel(1, 1, depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB555);
+    pixel.fill(colour);
+    return pixel.pixelColor(0, 0);
+}
+
 // The first colour on the way from `from` to `to` that reaches `wanted`
-// contrast against `from`, if any does.
-std::optional<QColor> towards(const QColor& from, const QColor& to, double wanted)
+// contrast against `from` as a screen of `depth` bits shows both, if any does.
+std::optional<QColor> towards(const QColor& from, const QColor& to, double wanted, int depth)
 {
     constexpr int Steps = 64;
+    const QColor shownFrom = asShown(from, depth);
     for (int step = 1; step <= Steps; ++step) {
         const auto mix = [step](int a, int b) { return (a * (Steps - step) + b * step + Steps / 2) / Steps; };
         const QColor colour(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
-        if (contrast(colour, from) >= wanted)
+        if (contrast(asShown(colour, depth), shownFrom) >= wanted)
             return colour;
     }
     return std::nullopt;
@@ -68,15 +80,15 @@ constexpr double FaintEdgeContrast = 1.45;
 // An edge `wanted` times as bright or as dark as the window: the window
 // colour taken towards the text colour, else towards black or white,
 // whichever is the further from it (one of the two always reaches 4.5:1).
-QColor edgeColour(const QPalette& palette, QPalette::ColorGroup group, double wanted)
+QColor edgeColour(const QPalette& palette, QPalette::ColorGroup group, double wanted, int depth)
 {
     const QColor window = palette.color(group, QPalette::Window);
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        if (const std::optional<QColor> colour = towards(window, palette.color(group, role), wanted))
+        if (const std::optional<QColor> colour = towards(window, palette.color(group, role), wanted, depth))
             return *colour;
     const QColor black(0, 0, 0), white(255, 255, 255);
     const QColor far = contrast(window, black) >= contrast(window, white) ? black : white;
-    return towards(window, far, wanted).value_or(far);
+    return towards(window, far, wanted, depth).value_or(far);
 }
 
 // The agility box's characters, and the four-character texts they make.
@@ -498,8 +510,10 @@ void TextBox::paintEdge(QPainter& painter, const Frame& f) const
     // The window around the box is drawn in its own colours, whether or not
     // the box is locked.
     const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-    const QColor edge = edgeColour(palette(), group, EdgeContrast);
-    const QColor sides = f.sideEdges ? edge : edgeColour(palette(), group, FaintEdgeContrast);
+    // Worked out for the colours the screen (or the picture) can show.
+    const int depth = painter.device() != nullptr ? painter.device()->depth() : 32;
+    const QColor edge = edgeColour(palette(), group, EdgeContrast, depth);
+    const QColor sides = f.sideEdges ? edge : edgeColour(palette(), group, FaintEdgeContrast, depth);
     const qreal ratio = f.ratio;
     const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
         return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
