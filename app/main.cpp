@@ -1,5 +1,6 @@
 #include "battle_window.h"
 #include "platform_choice.h"
+#include "screen_check.h"
 #include "screen_reader.h"
 
 #include <QApplication>
@@ -17,6 +18,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
+    if (const auto problem = tavrin::undrawableScreen()) {
+        std::cerr << "tavrin: " << *problem << '\n';
+        return 1;
+    }
 
     tavrin::BattleWindow window;
     window.show();

@@ -719,6 +719,61 @@ TEST_F(X11Desktop, TheMessageBoxStaysOnTheScreenBesideItsEdges)
     }
 }
 
+// What the X server shows of the window, at whatever colour depth it runs:
+// the window as Qt draws it into a 32-bit image, every pixel of the client
+// area within three steps of the depth's coarsest channel (5 bits at 16 and
+// 15 bits a pixel: a step of 8), as Qt rounds antialiased edges and
+// gradients to fewer bits (measured: up to 17). Garbled characters and
+// stray marks are off by far more: a dark pixel for a light one.
+class ColourDepthX11Desktop : public Desktop {};
+
+TEST_F(ColourDepthX11Desktop, TheScreenShowsTheWindowAsDrawn)
+{
+    ASSERT_TRUE(onX11()) << "the screen is read from the X server";
+    const char* const agilities[] = {"12.5", "9999", "-7.5", "0.75", "8888", "1e-5", "+1,5", "100", "0", "-0.2"};
+    const char* const names[] = {"Aldric", "Brenna", "Cole", "Dara", "Ewan"};
+    for (int row = 1; row <= RowCount; ++row) {
+        box(Box::Agility, row)->setText(QString::fromLatin1(agilities[row - 1]));
+        box(Box::Name, row)->setText(row <= 5 ? QString::fromLatin1(names[row - 1]) : QString());
+    }
+    // No cursor blinking in the picture.
+    find(buttonName(Button::Restart))->setFocus();
+
+    const int depth = window->screen()->depth();
+    const int tolerance = depth >= 24 ? 0 : 3 * (255 / ((1 << (depth / 3)) - 1));
+    const QPoint at = origin();
+    int off = 0, worst = 0;
+    QPoint firstOff;
+    const bool same = QTest::qWaitFor(
+        [&] {
+            QApplication::processEvents();
+            const qreal ratio = window->devicePixelRatioF();
+            QImage drawn(window->size() * ratio, QImage::Format_RGB32);
+            drawn.setDevicePixelRatio(ratio);
+            window->render(&drawn);
+            const QImage screen =
+                QImage::fromData(atSeat(QStringLiteral("import"), {"-window", "root", "png:-"}), "PNG")
+                    .convertToFormat(QImage::Format_RGB32)
+                    .copy(QRect(at, drawn.size()));
+            off = 0;
+            worst = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y), b = screen.pixel(x, y);
+                    const int difference = std::max(
+                        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                    if (difference > tolerance && off++ == 0)
+                        firstOff = QPoint(x, y);
+                    worst = std::max(worst, difference);
+                }
+            return off == 0;
+        },
+        PatientMs);
+    EXPECT_TRUE(same) << off << " pixels of the " << depth
+                      << "-bit screen differ from the window as drawn by more than " << tolerance
+                      << " a channel (up to " << worst << "), the first at " << firstOff.x() << "," << firstOff.y();
+}
+
 // A second copy opened while the first is up shows beside it, not exactly
 // over it where the two would look like one window.
 TEST_F(WindowManagerX11Desktop, ALaterCopyOpensWhereItCanBeSeen)

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -414,9 +415,43 @@ TEST_F(WindowText, EveryCharacterOfAnAgilityStandsApartAtEveryScale)
                 const Alone alone = charactersAlone(agility, base, colour, draw);
                 EXPECT_NEAR(ink.mass, alone.mass, 0.03 * alone.mass);
                 EXPECT_GE(ink.box.width(), alone.widths);
+                // Digits no smaller than the design's 6 points draw them,
+                // five pixels at least: shrunk to four, they read as specks.
+                if (text == QStringLiteral("8888")) {
+                    EXPECT_GE(ink.box.height(), std::lround(5 * scale));
+                }
             }
         }
     }
+}
+
+// What Qt says while the window is drawn: nothing, whatever fonts there are
+// (with none at all, a face shrunk below a pixel once flooded stderr).
+std::vector<std::string>& messagesHeard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void hear(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    messagesHeard().push_back(message.toStdString());
+}
+
+TEST_F(WindowText, DrawingTheAgilitiesAtEveryScaleSaysNothing)
+{
+    messagesHeard().clear();
+    const QtMessageHandler before = qInstallMessageHandler(hear);
+    for (int row = 1; row <= static_cast<int>(std::size(ApartTexts)); ++row)
+        box(Box::Agility, row)->setText(QString::fromLatin1(ApartTexts[row - 1]));
+    for (const qreal scale : everyScale()) {
+        renderedAt(window.get(), scale);
+        type(box(Box::Agility, 1), QStringLiteral("-7.5"));
+    }
+    snapshot(window.get());
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(messagesHeard().empty()) << messagesHeard().size()
+                                         << " messages, the first: " << messagesHeard().front();
 }
 
 // The colours of a scheme that a box and the window around it are drawn in.
@@ -477,6 +512,15 @@ QPalette paletteOf(const Scheme& scheme)
     return palette;
 }
 
+// A colour as the screen shows it: on a screen of 16 bits a pixel, with five
+// or six bits a channel.
+QRgb asTheScreenShows(const QColor& colour)
+{
+    QPixmap pixel(1, 1);
+    pixel.fill(colour);
+    return pixel.toImage().pixel(0, 0);
+}
+
 // Where the base colour equals the window's, a frameless box would not show
 // at all. Every box stands out from the window around it by at least 1.3:1
 // all round, and by WCAG's 3:1 for a component's boundary above and below
@@ -510,7 +554,7 @@ TEST_F(WindowText, EveryBoxStandsOutFromTheWindowInEveryColourScheme)
             SCOPED_TRACE(name + (locked ? ", locked" : ", open"));
             QApplication::setPalette(palette);
             QApplication::processEvents();
-            const QRgb around = palette.color(drawnGroup(window.get()), QPalette::Window).rgb();
+            const QRgb around = asTheScreenShows(palette.color(drawnGroup(window.get()), QPalette::Window));
             // The window drawn beside the name box is the colour the scheme gives.
             const QImage whole = snapshot(window.get());
             const QPoint beside = box(Box::Name, 1)->geometry().topLeft() - QPoint(3, -3);

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace tavrin {
@@ -46,15 +46,27 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// A colour as a screen of `depth` bits a pixel shows it: at 16 and 15 bits,
+// with five or six bits a channel.
+QColor asShown(const QColor& colour, int depth)
+{
+    if (depth != 16 && depth != 15)
+        return colour;
+    QImage pixel(1, 1, depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB555);
+    pixel.fill(colour);
+    return pixel.pixelColor(0, 0);
+}
+
 // The first colour on the way from `from` to `to` that reaches `wanted`
-// contrast against `from`, if any does.
-std::optional<QColor> towards(const QColor& from, const QColor& to, double wanted)
+// contrast against `from` as a screen of `depth` bits shows both, if any does.
+std::optional<QColor> towards(const QColor& from, const QColor& to, double wanted, int depth)
 {
     constexpr int Steps = 64;
+    const QColor shownFrom = asShown(from, depth);
     for (int step = 1; step <= Steps; ++step) {
         const auto mix = [step](int a, int b) { return (a * (Steps - step) + b * step + Steps / 2) / Steps; };
         const QColor colour(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
-        if (contrast(colour, from) >= wanted)
+        if (contrast(asShown(colour, depth), shownFrom) >= wanted)
             return colour;
     }
     return std::nullopt;
@@ -68,20 +80,95 @@ constexpr double FaintEdgeContrast = 1.45;
 // An edge `wanted` times as bright or as dark as the window: the window
 // colour taken towards the text colour, else towards black or white,
 // whichever is the further from it (one of the two always reaches 4.5:1).
-QColor edgeColour(const QPalette& palette, QPalette::ColorGroup group, double wanted)
+QColor edgeColour(const QPalette& palette, QPalette::ColorGroup group, double wanted, int depth)
 {
     const QColor window = palette.color(group, QPalette::Window);
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        if (const std::optional<QColor> colour = towards(window, palette.color(group, role), wanted))
+        if (const std::optional<QColor> colour = towards(window, palette.color(group, role), wanted, depth))
             return *colour;
     const QColor black(0, 0, 0), white(255, 255, 255);
     const QColor far = contrast(window, black) >= contrast(window, white) ? black : white;
-    return towards(window, far, wanted).value_or(far);
+    return towards(window, far, wanted, depth).value_or(far);
 }
 
 // The agility box's characters, and the four-character texts they make.
 constexpr auto AgilityCharacters = "0123456789.,+-eE";
 constexpr int AgilityLength = 4;
+
+// The box's own glyphs for the characters of a number, on a grid of three
+// columns (a stroke, a counter, a stroke) and five rows (stroke, counter,
+// stroke, counter, stroke), and a sixth below the line for the comma's tail.
+// Strokes are a device pixel thick, two from a scale of 1.75; the counters
+// take up the rest of the glyph's width and height.
+struct OwnGlyph {
+    char character;
+    const char* rows[6];
+};
+constexpr OwnGlyph OwnGlyphs[] = {
+    {'0', {"###", "#.#", "#.#", "#.#", "###", ""}}, {'1', {".#.", "##.", ".#.", ".#.", "###", ""}},
+    {'2', {"###", "..#", "###", "#..", "###", ""}}, {'3', {"###", "..#", "###", "..#", "###", ""}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#", ""}}, {'5', {"###", "#..", "###", "..#", "###", ""}},
+    {'6', {"###", "#..", "###", "#.#", "###", ""}}, {'7', {"###", "..#", "..#", "..#", "..#", ""}},
+    {'8', {"###", "#.#", "###", "#.#", "###", ""}}, {'9', {"###", "#.#", "###", "..#", "###", ""}},
+    {'.', {".", ".", ".", ".", "#", ""}},           {',', {"..", "..", "..", "..", ".#", "#."}},
+    {'-', {"...", "...", "###", "...", "...", ""}}, {'+', {"...", ".#.", "###", ".#.", "...", ""}},
+    {'e', {"###", "#..", "###", "#..", "###", ""}}, {'E', {"###", "#..", "###", "#..", "###", ""}},
+};
+
+struct OwnGlyphSize {
+    int stroke, width, height; // the height down to the line
+};
+
+OwnGlyphSize ownGlyphSize(qreal ratio)
+{
+    const int stroke = std::max(1, static_cast<int>(std::floor(ratio + 0.25)));
+    return {stroke, std::max(2 * stroke + 1, static_cast<int>(std::floor(3 * ratio))),
+            std::max(3 * stroke + 2, static_cast<int>(std::lround(7 * ratio)))};
+}
+
+const OwnGlyph* ownGlyphFor(const QString& grapheme)
+{
+    if (grapheme.size() != 1)
+        return nullptr;
+    for (const OwnGlyph& glyph : OwnGlyphs)
+        if (grapheme.front() == QLatin1Char(glyph.character))
+            return &glyph;
+    return nullptr;
+}
+
+// Black on transparent, the line at the image's bottom but for the comma's tail.
+QImage drawOwnGlyph(const OwnGlyph& glyph, const OwnGlyphSize& size)
+{
+    const int counterWidth = size.width - 2 * size.stroke;
+    const int counters = size.height - 3 * size.stroke;
+    const int rowHeights[6] = {size.stroke, counters / 2, size.stroke, counters - counters / 2,
+                               size.stroke, size.stroke};
+    const int columns = static_cast<int>(std::strlen(glyph.rows[0]));
+    const auto columnLeft = [&](int column) { return (column + 1) / 2 * size.stroke + column / 2 * counterWidth; };
+    QImage image(columnLeft(columns), size.height + size.stroke, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    int top = 0;
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; glyph.rows[row][column] != 0; ++column)
+            if (glyph.rows[row][column] == '#')
+                painter.fillRect(columnLeft(column), top, columnLeft(column + 1) - columnLeft(column), rowHeights[row],
+                                 Qt::black);
+        top += rowHeights[row];
+    }
+    return image;
+}
+
+// A glyph in `colour`, wherever it inks.
+QImage tinted(const QImage& glyph, const QColor& colour)
+{
+    QImage image(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, glyph);
+    return image;
+}
 
 } // namespace
 
@@ -105,6 +192,7 @@ void TextBox::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     switch (event->type()) {
     case QEvent::PaletteChange: followPalette(); break;
+    case QEvent::FontChange: drawn_.clear(); break;
     case QEvent::EnabledChange:
         // Typing leaves the cursor, and so the view, at the end of a long
         // name; locked, the box shows where the name begins.
@@ -132,55 +220,79 @@ void TextBox::followPalette()
     setPalette(locked);
 }
 
-TextBox::Ink TextBox::inkOf(const QString& grapheme, const QFont& font)
+TextBox::Drawn TextBox::drawn(const QString& grapheme, const Frame& frame)
 {
-    // What a character inks depends on the font alone, so every box shares
-    // what was measured: the ten agility boxes of a window each measure the
-    // same characters in the same sizes as they are first drawn. The font's
-    // key leaves out its hinting.
-    static QHash<QString, Ink> inks;
+    const OwnGlyph* own = frame.ownGlyphs ? ownGlyphFor(grapheme) : nullptr;
     const QString key =
-        font.key() + QLatin1Char('|') + QString::number(font.hintingPreference()) + QLatin1Char('|') + grapheme;
-    if (const auto known = inks.constFind(key); known != inks.constEnd())
+        (own ? QStringLiteral("own %1").arg(frame.ratio, 0, 'g', 17) : frame.font.key()) + QLatin1Char('|') + grapheme;
+    if (const auto known = drawn_.constFind(key); known != drawn_.constEnd())
         return *known;
-    if (inks.size() > 1000)
-        inks.clear();
-    // Drawn as the box draws it, one unit a device pixel, a quarter of a
-    // pixel past a whole one, with room all round.
-    const QFontMetricsF metrics(font);
-    const int origin = static_cast<int>(std::ceil(2 * metrics.height()));
-    const int baseline = static_cast<int>(std::ceil(2 * metrics.height() + metrics.ascent()));
-    const QSize size(origin * 2 + static_cast<int>(std::ceil(metrics.horizontalAdvance(grapheme))),
-                     static_cast<int>(std::ceil(5 * metrics.height())));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(origin + 0.25, baseline + 0.25), grapheme);
+    if (drawn_.size() > 1000)
+        drawn_.clear();
+    Drawn d;
+    const QFontMetricsF metrics(frame.font);
+    if (own) {
+        const OwnGlyphSize size = ownGlyphSize(frame.ratio);
+        d.glyph = {drawOwnGlyph(*own, size), QPoint(0, size.height)};
+    } else {
+        // Drawn as the box draws it, one unit a device pixel, a quarter of a
+        // pixel past a whole one, with room all round.
+        const int origin = static_cast<int>(std::ceil(2 * metrics.height()));
+        const int baseline = static_cast<int>(std::ceil(2 * metrics.height() + metrics.ascent()));
+        const QSize size(origin * 2 + static_cast<int>(std::ceil(metrics.horizontalAdvance(grapheme))),
+                         static_cast<int>(std::ceil(5 * metrics.height())));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setFont(frame.font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(origin + 0.25, baseline + 0.25), grapheme);
+        }
+        d.glyph = {image, QPoint(origin, baseline)};
     }
-    Ink ink;
-    int left = size.width(), right = -1;
-    for (int y = 0; y < size.height(); ++y) {
+    const QImage& image = d.glyph.image;
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x) {
             if (qAlpha(line[x]) == 0)
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
     }
     if (right < 0) {
         // A space inks nothing and holds its advance.
-        ink.left = 0;
-        ink.right = std::max(1, static_cast<int>(std::lround(metrics.horizontalAdvance(grapheme)))) - 1;
+        d.ink.left = 0;
+        d.ink.right = std::max(1, static_cast<int>(std::lround(metrics.horizontalAdvance(grapheme)))) - 1;
     } else {
-        ink.left = left - origin;
-        ink.right = right - origin;
+        d.ink = {left - d.glyph.origin.x(), right - d.glyph.origin.x(), top - d.glyph.origin.y(),
+                 bottom - d.glyph.origin.y()};
     }
-    inks.insert(key, ink);
-    return ink;
+    drawn_.insert(key, d);
+    return d;
+}
+
+bool TextBox::legible(const Frame& frame)
+{
+    for (const char* c = AgilityCharacters; *c != 0; ++c)
+        if (!inkOf(QString(QLatin1Char(*c)), frame).inked())
+            return false;
+    const Ink zero = inkOf(QStringLiteral("0"), frame);
+    const Ink point = inkOf(QStringLiteral("."), frame);
+    const Ink minus = inkOf(QStringLiteral("-"), frame);
+    // Digits at least five pixels tall at the design's size (its 6 points
+    // draw them five to six tall): a face shrunk to four reads as specks.
+    const Ink eight = inkOf(QStringLiteral("8"), frame);
+    if (eight.bottom - eight.top + 1 < std::lround(5 * frame.ratio))
+        return false;
+    // The point sits on the line, below the middle of the digits; the minus
+    // between the digits' top and bottom, clear above the point.
+    return 2 * point.top > zero.top + zero.bottom && point.bottom <= zero.bottom + 1 && minus.top > zero.top &&
+           minus.bottom < zero.bottom && minus.bottom < point.top;
 }
 
 TextBox::Frame TextBox::frame(const QTransform& device)
@@ -200,7 +312,8 @@ TextBox::Frame TextBox::frame(const QTransform& device)
             2,
             0,
             1,
-            font()};
+            font(),
+            false};
     f.textRight = f.width - 3;
     if (characters_ == Characters::AsTheFontSpacesThem)
         return f;
@@ -216,23 +329,35 @@ TextBox::Frame TextBox::frame(const QTransform& device)
     // hinted at its unscaled size and then stretched: unantialiased, a
     // one-pixel stroke such as the minus then falls between two pixel rows
     // and inks one of them or none, depending on the Qt and FreeType versions.
+    //
+    // A size at which the font's point vanishes or its minus is lost, or
+    // with nothing of the font to draw at all (every character then the same
+    // box), is no size for a number: the box then draws a number's characters
+    // from its own glyphs, and anything else in the font at the design's size.
     const qreal designSize = QFontInfo(font()).pixelSize() * ratio;
+    const int largest = std::max(1, static_cast<int>(std::lround(designSize)));
+    const int smallest = std::max(1, static_cast<int>(std::floor(designSize)) - 3);
     int widest = 0;
     const auto fits = [&](int gap, int inside) {
         return AgilityLength * widest + (AgilityLength - 1) * gap + 2 * inside <= f.width;
     };
-    const int smallest = static_cast<int>(std::floor(designSize)) - 3;
-    for (int size = static_cast<int>(std::lround(designSize)); size >= smallest; --size) {
+    const auto measure = [&](int size, bool own) {
         f.font = font();
         f.font.setPixelSize(size);
+        f.ownGlyphs = own;
         widest = 0;
         for (const char* c = AgilityCharacters; *c != 0; ++c) {
-            const Ink ink = inkOf(QString(QLatin1Char(*c)), f.font);
+            const Ink ink = inkOf(QString(QLatin1Char(*c)), f);
             widest = std::max(widest, ink.right - ink.left + 1);
         }
-        if (fits(1, 1))
-            break;
+    };
+    bool found = false;
+    for (int size = largest; size >= smallest && !found; --size) {
+        measure(size, false);
+        found = fits(1, 1) && legible(f);
     }
+    if (!found)
+        measure(largest, true);
     f.sideEdges = fits(1, 2);
     const int inside = f.sideEdges ? 2 : 1;
     f.textLeft = inside;
@@ -250,7 +375,7 @@ std::vector<TextBox::Placed> TextBox::layOut(const Frame& frame)
     qsizetype begin = 0;
     int column = frame.textLeft;
     for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
-        const Ink ink = inkOf(content.mid(begin, end - begin), frame.font);
+        const Ink ink = inkOf(content.mid(begin, end - begin), frame);
         placed.push_back({begin, end, column, column + ink.right - ink.left, column - ink.left});
         column += ink.right - ink.left + 1 + frame.gap;
         begin = end;
@@ -331,15 +456,24 @@ void TextBox::paintApart(QPainter& painter, const Frame& f)
         scroll_ = std::clamp(scroll_, 0, std::max(0, placed.back().inkRight - f.textRight));
     }
 
-    const QFontMetricsF metrics(f.font);
     // The digits' ink stands in the middle of the box's height.
-    const QRect digits = QFontMetrics(f.font).tightBoundingRect(QStringLiteral("0"));
-    const double middle = (digits.top() + digits.bottom() + 1) / 2.0;
-    const int baseline = static_cast<int>(std::lround(f.height / 2.0 - middle));
+    const QFontMetricsF metrics(f.font);
+    int baseline = 0, cursorTop = 0, cursorBottom = 0;
+    if (f.ownGlyphs) {
+        const Ink zero = inkOf(QStringLiteral("0"), f);
+        baseline = static_cast<int>(std::lround(f.height / 2.0 - (zero.top + zero.bottom + 1) / 2.0));
+        cursorTop = baseline + zero.top - 1;
+        cursorBottom = baseline + zero.bottom + 1 + ownGlyphSize(ratio).stroke;
+    } else {
+        const QRect digits = QFontMetrics(f.font).tightBoundingRect(QStringLiteral("0"));
+        const double middle = (digits.top() + digits.bottom() + 1) / 2.0;
+        baseline = static_cast<int>(std::lround(f.height / 2.0 - middle));
+        cursorTop = static_cast<int>(std::lround(baseline - metrics.ascent()));
+        cursorBottom = static_cast<int>(std::lround(baseline + metrics.descent()));
+    }
 
     painter.save();
     painter.setClipRect(deviceRect(1, 1, f.width - 2, f.height - 2));
-    painter.setFont(f.font);
     const int selectionBegin = selectionStart();
     const qsizetype selectionEnd = selectionBegin < 0 ? -1 : selectionBegin + selectedText().size();
     if (selectionBegin >= 0) {
@@ -347,22 +481,25 @@ void TextBox::paintApart(QPainter& painter, const Frame& f)
         const int to = cursorColumn(placed, selectionEnd, f) - scroll_;
         painter.fillRect(deviceRect(from, 1, to - from + 1, f.height - 2), palette().brush(group, QPalette::Highlight));
     }
-    // In device pixels, as inkOf measured them.
-    painter.save();
-    painter.scale(1 / ratio, 1 / ratio);
-    for (const Placed& p : placed) {
-        const bool selected = p.begin >= selectionBegin && p.end <= selectionEnd;
-        painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(QPointF(p.origin - scroll_ + 0.25 + f.shiftX, baseline + 0.25 + f.shiftY),
-                         text().mid(p.begin, p.end - p.begin));
+    // The characters go into an image of the box's device pixels, as inkOf
+    // measured them, and that onto the screen whole.
+    QImage line(f.width, f.height, QImage::Format_ARGB32_Premultiplied);
+    line.fill(Qt::transparent);
+    {
+        QPainter inLine(&line);
+        for (const Placed& p : placed) {
+            const bool selected = p.begin >= selectionBegin && p.end <= selectionEnd;
+            const Glyph glyph = drawn(text().mid(p.begin, p.end - p.begin), f).glyph;
+            inLine.drawImage(
+                QPoint(p.origin - scroll_ - glyph.origin.x(), baseline - glyph.origin.y()),
+                tinted(glyph.image, palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text)));
+        }
     }
-    painter.restore();
+    painter.drawImage(deviceRect(0, 0, f.width, f.height), line);
     if (editing && cursorShown_ && selectionBegin < 0) {
         const int cursorWidth = std::max(1, static_cast<int>(std::floor(ratio)));
-        const int top = static_cast<int>(std::lround(baseline - metrics.ascent()));
-        const int bottom = static_cast<int>(std::lround(baseline + metrics.descent()));
-        painter.fillRect(deviceRect(cursor - scroll_, std::max(1, top), cursorWidth,
-                                    std::min(f.height - 1, bottom) - std::max(1, top)),
+        painter.fillRect(deviceRect(cursor - scroll_, std::max(1, cursorTop), cursorWidth,
+                                    std::min(f.height - 1, cursorBottom) - std::max(1, cursorTop)),
                          palette().brush(group, QPalette::Text));
     }
     painter.restore();
@@ -373,8 +510,10 @@ void TextBox::paintEdge(QPainter& painter, const Frame& f) const
     // The window around the box is drawn in its own colours, whether or not
     // the box is locked.
     const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-    const QColor edge = edgeColour(palette(), group, EdgeContrast);
-    const QColor sides = f.sideEdges ? edge : edgeColour(palette(), group, FaintEdgeContrast);
+    // Worked out for the colours the screen (or the picture) can show.
+    const int depth = painter.device() != nullptr ? painter.device()->depth() : 32;
+    const QColor edge = edgeColour(palette(), group, EdgeContrast, depth);
+    const QColor sides = f.sideEdges ? edge : edgeColour(palette(), group, FaintEdgeContrast, depth);
     const qreal ratio = f.ratio;
     const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
         return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
