@@ -5,6 +5,7 @@
 #include "battle_window.h"
 #include "form_design.h"
 #include "messages.h"
+#include "screen_reader.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
 #include "window_fixture.h"
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -139,6 +141,70 @@ protected:
 
     QPointer<QWidget> lastModal;
 };
+
+// Counts what the commands leave behind while it lives: each command that
+// went through says so on the screen reader's notice, and each refused start
+// opens a message box. It also counts the key presses the keyboard repeated,
+// to show that a test holding a key really got repeats.
+class CommandCounter final : public QObject {
+public:
+    CommandCounter() { qApp->installEventFilter(this); }
+    ~CommandCounter() override { qApp->removeEventFilter(this); }
+    CommandCounter(const CommandCounter&) = delete;
+    CommandCounter& operator=(const CommandCounter&) = delete;
+
+    int notices = 0;
+    int boxes = 0;
+    int repeats = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ScreenReaderNotice*>(watched))
+            ++notices;
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            ++boxes;
+        // A key event reaches the filter again as it goes up to each parent:
+        // count it where it starts.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
+            watched == QApplication::focusWidget())
+            ++repeats;
+        return false;
+    }
+};
+
+// A key as the keyboard sends it.
+struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+};
+
+const Key PressKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier, "\r"},
+                         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+                         {"Space", Qt::Key_Space, Qt::NoModifier, " "}};
+
+// Sends `key` to whatever has the keyboard now, as the keyboard would: the
+// application's focus, else the window's own focus while no window of the
+// program is active (a box that has just closed).
+void sendKey(const QWidget& window, const Key& key, QEvent::Type type, bool repeated)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent event(type, key.key, key.modifiers, QString::fromLatin1(key.text), repeated);
+    QApplication::sendEvent(target, &event);
+}
+
+// A key held down: one press, `repeats` presses the keyboard repeats, and
+// the release.
+void holdKey(const QWidget& window, const Key& key, int repeats)
+{
+    sendKey(window, key, QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i)
+        sendKey(window, key, QEvent::KeyPress, true);
+    sendKey(window, key, QEvent::KeyRelease, false);
+}
 
 // Each suite is named for the displays it runs on, and its CTest entries
 // choose whole suites: Window on the plain private X server alone; the
@@ -358,6 +424,55 @@ TEST_F(AnyWindowManagerWindow, SpaceEnterAndReturnPressTheFocusedButton)
     EXPECT_FALSE(running());
 }
 
+// A held key presses a button once, whichever key presses it: Qt presses an
+// auto-default button again at each repeat of Return or Enter, and a turn
+// cannot be taken back. The box a refused start opens stays up through the
+// repeats of the key that opened it, and the repeats that come after it are
+// gone press nothing either.
+TEST_F(Window, AHeldKeyPressesAButtonOnce)
+{
+    constexpr int Repeats = 20;
+    for (const Key& key : PressKeys) {
+        SCOPED_TRACE(key.name);
+        typeInto(agility(1), QStringLiteral("10"));
+        random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        click(Button::Start);
+        ASSERT_TRUE(running());
+
+        for (const Button b : {Button::Next, Button::Restart}) {
+            SCOPED_TRACE(buttonName(b));
+            CommandCounter counter;
+            find(buttonName(b))->setFocus();
+            holdKey(*window, key, Repeats);
+            EXPECT_EQ(counter.notices, 1);
+        }
+        ASSERT_FALSE(running());
+        EXPECT_EQ(agility(1)->text(), QStringLiteral("0"));
+
+        const std::size_t draws = random->draws();
+        CommandCounter counter;
+        bool stayedUp = false;
+        whenModal([&](QWidget* box) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            for (int i = 0; i < Repeats; ++i)
+                sendKey(*window, key, QEvent::KeyPress, true);
+            QApplication::processEvents();
+            stayedUp = box->isVisible();
+            // A new press answers it.
+            sendKey(*window, key, QEvent::KeyPress, false);
+            sendKey(*window, key, QEvent::KeyRelease, false);
+            EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, 2000));
+        });
+        find(buttonName(Button::Start))->setFocus();
+        holdKey(*window, key, Repeats);
+        QTest::qWait(50);
+        EXPECT_TRUE(stayedUp);
+        EXPECT_EQ(counter.boxes, 1);
+        EXPECT_EQ(counter.notices, 0);
+        EXPECT_EQ(random->draws(), draws);
+    }
+}
+
 // The window reads agility as the desktop's locale writes numbers.
 TEST(WindowLocale, ADecimalCommaWhereTheLocaleWritesOne)
 {
@@ -408,6 +523,55 @@ TEST_F(AnyWindowManagerWindow, RealKeysAndClicksThroughTheXServer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == std::vector<int>{1}; }));
     xdotool({"key", "Tab", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }));
+}
+
+// Held down through the X server, which repeats the key 25 times a second.
+TEST_F(AnyWindowManagerWindow, HoldingReturnOnNextForThreeSecondsGivesOneTurn)
+{
+    typeInto(agility(1), QStringLiteral("10"));
+    random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    click(Button::Start);
+    ASSERT_TRUE(running());
+    find(buttonName(Button::Next))->setFocus();
+    ASSERT_EQ(xInputFocus(), QString::number(window->winId()));
+
+    CommandCounter counter;
+    run(QStringLiteral("xdotool"), {"keydown", "Return"});
+    QTest::qWait(3000);
+    run(QStringLiteral("xdotool"), {"keyup", "Return"});
+    QTest::qWait(200);
+    EXPECT_GT(counter.repeats, 20) << "the X server did not repeat the held key";
+    EXPECT_EQ(counter.notices, 1);
+    EXPECT_EQ(marked(), std::vector<int>{1});
+}
+
+TEST_F(AnyWindowManagerWindow, HoldingReturnOnARefusedStartOpensOneBox)
+{
+    find(buttonName(Button::Start))->setFocus();
+    ASSERT_EQ(xInputFocus(), QString::number(window->winId()));
+
+    CommandCounter counter;
+    bool stayedUp = false;
+    int repeatsIntoTheBox = 0;
+    whenModal([&](QWidget* box) {
+        const int before = counter.repeats;
+        QTest::qWait(2000);
+        run(QStringLiteral("xdotool"), {"keyup", "Return"});
+        QTest::qWait(200);
+        repeatsIntoTheBox = counter.repeats - before;
+        stayedUp = box->isVisible();
+        // A press of its own answers it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, 2000));
+    });
+    run(QStringLiteral("xdotool"), {"keydown", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.boxes > 0 && !QApplication::activeModalWidget(); }, 8000));
+    run(QStringLiteral("xdotool"), {"keyup", "Return"});
+    QTest::qWait(500);
+    EXPECT_GT(repeatsIntoTheBox, 10) << "the X server did not repeat the held key";
+    EXPECT_TRUE(stayedUp);
+    EXPECT_EQ(counter.boxes, 1);
+    EXPECT_FALSE(running());
 }
 
 TEST_F(AnyWindowManagerWindow, TellsTheWindowManagerWhatFrameItWants)
@@ -514,6 +678,64 @@ TEST_F(WithOrWithoutBusWindow, EveryControlHasAnAccessibleNameAndRole)
     // What the user typed is the box's value, next to its name.
     typeInto(agility(4), QStringLiteral("12"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(agility(4))->text(QAccessible::Value), QStringLiteral("12"));
+}
+
+// While the refusal box is up, the table under it is out of reach by every
+// way in: an accessibility action (which clicks a tenth of a second later,
+// also after the box is gone), keys and clicks sent to a button, a click
+// made by a program.
+TEST_F(WithOrWithoutBusWindow, NoCommandRunsWhileTheMessageBoxIsUp)
+{
+    const auto accessiblePress = [](QPushButton* button) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QPushButton*)> press;
+        bool dismissAtOnce; // the box goes before the press can take effect
+    };
+    const Way ways[] = {
+        {"accessibility Press", accessiblePress, false},
+        {"accessibility Press, then the box dismissed", accessiblePress, true},
+        {"Return", [](QPushButton* button) { QTest::keyClick(button, Qt::Key_Return); }, false},
+        {"Space", [](QPushButton* button) { QTest::keyClick(button, Qt::Key_Space); }, false},
+        {"mouse", [](QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }, false},
+        {"a program's click()", [](QPushButton* button) { button->click(); }, false},
+    };
+    typeInto(name(2), QStringLiteral("Knight"));
+    typeInto(agility(2), QStringLiteral("8"));
+    for (const Way& way : ways) {
+        for (const Button target : {Button::Restart, Button::Start}) {
+            SCOPED_TRACE(testing::Message() << way.name << " on " << buttonName(target));
+            CommandCounter counter;
+            bool stayedUp = false;
+            whenModal([&](QWidget* box) {
+                way.press(find<QPushButton>(buttonName(target)));
+                if (way.dismissAtOnce) {
+                    box->close();
+                    return;
+                }
+                QTest::qWait(300);
+                stayedUp = box->isVisible();
+                EXPECT_EQ(QApplication::activeModalWidget(), box);
+                EXPECT_EQ(name(2)->text(), QStringLiteral("Knight"));
+                EXPECT_EQ(counter.boxes, 1);
+                EXPECT_EQ(counter.notices, 0);
+            });
+            click(Button::Start);
+            QTest::qWait(300);
+            EXPECT_TRUE(stayedUp || way.dismissAtOnce);
+            EXPECT_EQ(counter.boxes, 1);
+            EXPECT_EQ(counter.notices, 0);
+            EXPECT_EQ(name(2)->text(), QStringLiteral("Knight"));
+            EXPECT_EQ(agility(2)->text(), QStringLiteral("8"));
+            EXPECT_FALSE(running());
+        }
+    }
 }
 
 // With an accessibility bus, as under a screen reader.

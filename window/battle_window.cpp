@@ -1,6 +1,7 @@
 #include "battle_window.h"
 
 #include "caption_fit.h"
+#include "command_button.h"
 #include "form_design.h"
 #include "qt_text.h"
 #include "screen_reader.h"
@@ -219,9 +220,9 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     buildControls();
     layOutControls();
 
-    connect(button(Button::Start), &QPushButton::clicked, this, &BattleWindow::startBattle);
-    connect(button(Button::Next), &QPushButton::clicked, this, &BattleWindow::next);
-    connect(button(Button::Restart), &QPushButton::clicked, this, &BattleWindow::restart);
+    connect(commandButton(Button::Start), &CommandButton::commanded, this, &BattleWindow::startBattle);
+    connect(commandButton(Button::Next), &CommandButton::commanded, this, &BattleWindow::next);
+    connect(commandButton(Button::Restart), &CommandButton::commanded, this, &BattleWindow::restart);
 
     button(Button::Start)->setFocus(Qt::OtherFocusReason);
 
@@ -241,7 +242,7 @@ int BattleWindow::twipsToPixels(int twips) const
 void BattleWindow::buildControls()
 {
     for (const Button b : Buttons) {
-        auto* pushButton = new QPushButton(toQString(buttonCaption(b)), this);
+        auto* pushButton = new CommandButton(toQString(buttonCaption(b)), this);
         pushButton->setObjectName(toQString(buttonName(b)));
         // Enter and Return press the focused button, as Space does.
         pushButton->setAutoDefault(true);
@@ -369,6 +370,11 @@ QPushButton* BattleWindow::button(Button button) const
     return buttons_[slot(button)];
 }
 
+CommandButton* BattleWindow::commandButton(Button button) const
+{
+    return buttons_[slot(button)];
+}
+
 void BattleWindow::startBattle()
 {
     // A refused start has shown its message box, which Orca reads by itself.
@@ -426,6 +432,11 @@ void BattleWindow::showMessage(std::string_view prompt)
     // then speak the button alone. The button describes itself with the
     // message, so the focus on it carries the message too.
     box.button(QMessageBox::Ok)->setAccessibleDescription(toQString(prompt));
+    // The key that opened the box may still be held: its repeats neither
+    // dismiss the box nor, once it is gone, press the button under it.
+    HeldKeyFilter heldKeys;
+    box.installEventFilter(&heldKeys);
+    box.button(QMessageBox::Ok)->installEventFilter(&heldKeys);
     // Some window managers put the box at the screen's edge, far from the
     // window it belongs to, or centre it on the window partly off the screen.
     // Once it is up, its frame is moved to the middle of the window's, as far
