@@ -216,6 +216,7 @@ class AnyScaleWindow : public Window {};
 class ScaledWindow : public Window {};
 class WithOrWithoutBusWindow : public Window {};
 class AccessibleWindow : public Window {};
+class TinyScreenWindow : public Window {};
 
 } // namespace
 
@@ -848,6 +849,53 @@ TEST_F(AccessibleWindow, TheFirstTabIntoAFreshBoxIsAFocusChangeAlone)
         }
         EXPECT_TRUE(focused) << box;
     }
+}
+
+namespace {
+
+// Where the X server has `widget`'s top-left pixel on the screen.
+QPoint xScreenPosition(const QWidget& widget)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(widget.window()->winId())});
+    const QRegularExpressionMatch x =
+        QRegularExpression(QStringLiteral("Absolute upper-left X: +(-?\\d+)")).match(info);
+    const QRegularExpressionMatch y =
+        QRegularExpression(QStringLiteral("Absolute upper-left Y: +(-?\\d+)")).match(info);
+    EXPECT_TRUE(x.hasMatch() && y.hasMatch()) << info.toStdString();
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt()) + widget.mapTo(widget.window(), QPoint(0, 0));
+}
+
+} // namespace
+
+// On a screen smaller than the box, the box still shows its message and its
+// OK button whole, where the X server puts them.
+TEST_F(TinyScreenWindow, TheMessageBoxStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(160, 120)) << "needs a 160x120 screen";
+
+    QRect ok;
+    QRect text;
+    whenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        QWidget* button = box->button(QMessageBox::Ok);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // The box is placed once the window manager has framed it.
+        (void)QTest::qWaitFor(
+            [&] {
+                ok = QRect(xScreenPosition(*button), button->size());
+                text = QRect(xScreenPosition(*label), label->size());
+                return screen.contains(ok) && screen.contains(text);
+            },
+            6000);
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    click(Button::Start);
+    EXPECT_TRUE(screen.contains(ok)) << "OK at " << ok.x() << "," << ok.y() << " " << ok.width() << "x" << ok.height();
+    EXPECT_TRUE(screen.contains(text)) << "text at " << text.x() << "," << text.y() << " " << text.width() << "x"
+                                       << text.height();
 }
 
 // At QT_SCALE_FACTOR=2 every pixel doubles.

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -168,24 +169,53 @@ QRect framed(const QWidget& window, const std::optional<QMargins>& extents)
     return extents ? window.geometry().marginsAdded(*extents) : window.frameGeometry();
 }
 
-// Where a frame of `frame`'s size goes to stand centred on `centre`, moved
-// as little as it takes to lie wholly within the free area of the screen
-// that holds `centre` (beside panels, where there are any).
-QPoint placeOnScreen(const QRect& frame, QPoint centre)
+// The free area of the screen that holds `centre` (beside panels, where
+// there are any); nothing where no screen is known.
+std::optional<QRect> freeAreaAt(QPoint centre)
 {
-    QRect wanted(QPoint(), frame.size());
-    wanted.moveCenter(centre);
     const QScreen* screen = QGuiApplication::screenAt(centre);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}
+
+// Where a frame of `frame`'s size goes to stand centred on `centre`, moved
+// as little as it takes to lie wholly within the free area of the screen
+// that holds `centre`. A frame larger than the area keeps its right and
+// bottom edges in it: the box's button stands there.
+QPoint placeOnScreen(const QRect& frame, QPoint centre)
+{
+    QRect wanted(QPoint(), frame.size());
+    wanted.moveCenter(centre);
+    const std::optional<QRect> area = freeAreaAt(centre);
+    if (!area)
         return wanted.topLeft();
-    const QRect area = screen->availableGeometry();
     const auto within = [](int at, int length, int low, int high) {
-        return std::max(low, std::min(at, high - length + 1));
+        return std::max(std::min(low, high - length + 1), std::min(at, high - length + 1));
     };
-    return {within(wanted.left(), wanted.width(), area.left(), area.right()),
-            within(wanted.top(), wanted.height(), area.top(), area.bottom())};
+    return {within(wanted.left(), wanted.width(), area->left(), area->right()),
+            within(wanted.top(), wanted.height(), area->top(), area->bottom())};
+}
+
+// Qt gives a message box at most half the screen's width and wraps its text
+// to that; on a small screen the wrapped text makes the box taller than the
+// screen, and its button falls off the bottom. A box whose frame does not
+// fit the free area takes the area's whole width, so that its text wraps
+// into fewer lines.
+void fitIntoFreeArea(QMessageBox& box, const QRect& frame, QPoint centre)
+{
+    const std::optional<QRect> area = freeAreaAt(centre);
+    QLayout* layout = box.layout();
+    if (!area || !layout || (frame.width() <= area->width() && frame.height() <= area->height()))
+        return;
+    const int width = area->width() - (frame.width() - box.width());
+    if (width <= box.width())
+        return;
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+    box.setFixedSize(width, height);
 }
 
 template <typename Enum>
@@ -461,8 +491,10 @@ void BattleWindow::showMessage(std::string_view prompt)
             placer.stop();
         if (!box.isVisible())
             return;
+        const QPoint centre = framed(*this, statedFrameExtents(*this)).center();
+        fitIntoFreeArea(box, framed(box, boxFrame), centre);
         const QRect frame = framed(box, boxFrame);
-        const QPoint offset = placeOnScreen(frame, framed(*this, statedFrameExtents(*this)).center()) - frame.topLeft();
+        const QPoint offset = placeOnScreen(frame, centre) - frame.topLeft();
         if (offset.manhattanLength() > 1)
             box.move(box.pos() + offset);
     });
