@@ -162,8 +162,12 @@ protected:
     {
         if (event->type() == QEvent::Show && qobject_cast<ScreenReaderNotice*>(watched))
             ++notices;
-        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
-            ++boxes;
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) {
+            // Every test here wants one box at most: a second is closed at
+            // once, so that a failing test fails rather than waits in it.
+            if (++boxes > 1)
+                QMetaObject::invokeMethod(watched, "close", Qt::QueuedConnection);
+        }
         // A key event reaches the filter again as it goes up to each parent:
         // count it where it starts.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
