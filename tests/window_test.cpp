@@ -189,26 +189,61 @@ const Key PressKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier, "\r"},
                          {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r"},
                          {"Space", Qt::Key_Space, Qt::NoModifier, " "}};
 
-// Sends `key` to whatever has the keyboard now, as the keyboard would: the
-// application's focus, else the window's own focus while no window of the
-// program is active (a box that has just closed).
-void sendKey(const QWidget& window, const Key& key, QEvent::Type type, bool repeated)
-{
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent event(type, key.key, key.modifiers, QString::fromLatin1(key.text), repeated);
-    QApplication::sendEvent(target, &event);
-}
+// How the repeats of a held key reach the program. The X server sends each
+// as a release and a press at the same time; Qt marks both as repeated when
+// it finds the press in its queue, and on a busy machine, where the press
+// comes a moment late, passes them on as they came.
+enum class Repeats { Marked, UnmarkedPairs };
 
-// A key held down: one press, `repeats` presses the keyboard repeats, and
-// the release.
-void holdKey(const QWidget& window, const Key& key, int repeats)
-{
-    sendKey(window, key, QEvent::KeyPress, false);
-    for (int i = 0; i < repeats; ++i)
-        sendKey(window, key, QEvent::KeyPress, true);
-    sendKey(window, key, QEvent::KeyRelease, false);
-}
+// Sends a held key's events to whatever has the keyboard at each moment: the
+// application's focus, else the window's own focus while no window of the
+// program is active (a box that has just closed), or `within`'s focus.
+class KeyHolder {
+public:
+    KeyHolder(const QWidget& window, const Key& key, Repeats repeats) : window_(window), key_(key), repeats_(repeats) {}
+
+    void press(const QWidget* within = nullptr) { send(QEvent::KeyPress, false, nextTime(), within); }
+    void release(const QWidget* within = nullptr) { send(QEvent::KeyRelease, false, nextTime(), within); }
+    // One repeat of the key held down.
+    void repeat(const QWidget* within = nullptr)
+    {
+        const quint64 at = nextTime();
+        if (repeats_ == Repeats::Marked) {
+            send(QEvent::KeyPress, true, at, within);
+        } else {
+            send(QEvent::KeyRelease, false, at, within);
+            send(QEvent::KeyPress, false, at, within);
+        }
+    }
+    // A press, `count` repeats and the release.
+    void hold(int count)
+    {
+        press();
+        for (int i = 0; i < count; ++i)
+            repeat();
+        release();
+    }
+
+private:
+    // The keyboard repeats 25 times a second; the server's clock is never 0.
+    quint64 nextTime() { return time_ += 40; }
+
+    void send(QEvent::Type type, bool repeated, quint64 at, const QWidget* within = nullptr)
+    {
+        QWidget* target = within ? within->focusWidget() : QApplication::focusWidget();
+        if (!target)
+            target = window_.focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent event(type, key_.key, key_.modifiers, QString::fromLatin1(key_.text), repeated);
+        event.setTimestamp(at);
+        QApplication::sendEvent(target, &event);
+    }
+
+    const QWidget& window_;
+    Key key_;
+    Repeats repeats_;
+    quint64 time_ = 1'000'000;
+};
 
 // Each suite is named for the displays it runs on, and its CTest entries
 // choose whole suites: Window on the plain private X server alone; the
@@ -436,45 +471,49 @@ TEST_F(AnyWindowManagerWindow, SpaceEnterAndReturnPressTheFocusedButton)
 // gone press nothing either.
 TEST_F(Window, AHeldKeyPressesAButtonOnce)
 {
-    constexpr int Repeats = 20;
-    for (const Key& key : PressKeys) {
-        SCOPED_TRACE(key.name);
-        typeInto(agility(1), QStringLiteral("10"));
-        random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        click(Button::Start);
-        ASSERT_TRUE(running());
+    constexpr int Count = 20;
+    for (const Repeats repeats : {Repeats::Marked, Repeats::UnmarkedPairs}) {
+        for (const Key& key : PressKeys) {
+            SCOPED_TRACE(testing::Message()
+                         << key.name << (repeats == Repeats::Marked ? ", repeats marked" : ", repeats unmarked"));
+            typeInto(agility(1), QStringLiteral("10"));
+            random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            click(Button::Start);
+            ASSERT_TRUE(running());
 
-        for (const Button b : {Button::Next, Button::Restart}) {
-            SCOPED_TRACE(buttonName(b));
+            for (const Button b : {Button::Next, Button::Restart}) {
+                SCOPED_TRACE(buttonName(b));
+                CommandCounter counter;
+                find(buttonName(b))->setFocus();
+                KeyHolder(*window, key, repeats).hold(Count);
+                EXPECT_EQ(counter.notices, 1);
+            }
+            ASSERT_FALSE(running());
+            EXPECT_EQ(agility(1)->text(), QStringLiteral("0"));
+
+            const std::size_t draws = random->draws();
             CommandCounter counter;
-            find(buttonName(b))->setFocus();
-            holdKey(*window, key, Repeats);
-            EXPECT_EQ(counter.notices, 1);
+            KeyHolder holder(*window, key, repeats);
+            bool stayedUp = false;
+            whenModal([&](QWidget* box) {
+                for (int i = 0; i < Count; ++i)
+                    holder.repeat(box);
+                QApplication::processEvents();
+                stayedUp = box->isVisible();
+                // Let go and pressed again, the key answers it.
+                holder.release(box);
+                holder.press(box);
+                holder.release(box);
+                EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, 2000));
+            });
+            find(buttonName(Button::Start))->setFocus();
+            holder.hold(Count);
+            QTest::qWait(50);
+            EXPECT_TRUE(stayedUp);
+            EXPECT_EQ(counter.boxes, 1);
+            EXPECT_EQ(counter.notices, 0);
+            EXPECT_EQ(random->draws(), draws);
         }
-        ASSERT_FALSE(running());
-        EXPECT_EQ(agility(1)->text(), QStringLiteral("0"));
-
-        const std::size_t draws = random->draws();
-        CommandCounter counter;
-        bool stayedUp = false;
-        whenModal([&](QWidget* box) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-            for (int i = 0; i < Repeats; ++i)
-                sendKey(*window, key, QEvent::KeyPress, true);
-            QApplication::processEvents();
-            stayedUp = box->isVisible();
-            // A new press answers it.
-            sendKey(*window, key, QEvent::KeyPress, false);
-            sendKey(*window, key, QEvent::KeyRelease, false);
-            EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, 2000));
-        });
-        find(buttonName(Button::Start))->setFocus();
-        holdKey(*window, key, Repeats);
-        QTest::qWait(50);
-        EXPECT_TRUE(stayedUp);
-        EXPECT_EQ(counter.boxes, 1);
-        EXPECT_EQ(counter.notices, 0);
-        EXPECT_EQ(random->draws(), draws);
     }
 }
 

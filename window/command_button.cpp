@@ -4,15 +4,11 @@
 #include <QKeyEvent>
 
 namespace tavrin {
+namespace {
 
-bool isHeldKeyRepeat(const QEvent& event)
+bool pressesOrDismisses(const QKeyEvent& event)
 {
-    if (event.type() != QEvent::KeyPress)
-        return false;
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    if (!key.isAutoRepeat())
-        return false;
-    switch (key.key()) {
+    switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
@@ -20,6 +16,22 @@ bool isHeldKeyRepeat(const QEvent& event)
     case Qt::Key_Escape: return true;
     default: return false;
     }
+}
+
+} // namespace
+
+bool HeldKeys::isRepeat(const QKeyEvent& event) const
+{
+    if (!pressesOrDismisses(event))
+        return false;
+    // Events made up inside the program carry no time at all.
+    return event.isAutoRepeat() || (event.timestamp() != 0 && event.key() == key_ && event.timestamp() == releasedAt_);
+}
+
+void HeldKeys::released(const QKeyEvent& event)
+{
+    key_ = event.key();
+    releasedAt_ = event.timestamp();
 }
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
@@ -38,17 +50,25 @@ CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushBut
 
 void CommandButton::keyPressEvent(QKeyEvent* event)
 {
-    if (isHeldKeyRepeat(*event)) {
+    if (heldKeys_.isRepeat(*event)) {
         event->accept();
         return;
     }
     QPushButton::keyPressEvent(event);
 }
 
+void CommandButton::keyReleaseEvent(QKeyEvent* event)
+{
+    heldKeys_.released(*event);
+    QPushButton::keyReleaseEvent(event);
+}
+
 bool HeldKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isHeldKeyRepeat(*event))
+    if (event->type() == QEvent::KeyPress && heldKeys_.isRepeat(*static_cast<QKeyEvent*>(event)))
         return true;
+    if (event->type() == QEvent::KeyRelease)
+        heldKeys_.released(*static_cast<QKeyEvent*>(event));
     return QObject::eventFilter(watched, event);
 }
 

@@ -8,10 +8,25 @@ class QKeyEvent;
 
 namespace tavrin {
 
-// Whether `event` is a key press the keyboard repeats while the key is held:
-// Return, Enter, Space or Select (which press a button) or Escape (which
-// dismisses a box). A held key is one press.
-[[nodiscard]] bool isHeldKeyRepeat(const QEvent& event);
+// Tells a key held down from a key pressed again. Qt marks a press the
+// keyboard repeats as such only when it finds, in its queue, the press that
+// the X server sends along with each repeat's release; on a busy machine the
+// press may not be there yet, and the repeat comes as a release and a fresh
+// press. Both carry the same server time, which two strokes of a finger
+// never do, so a press at the very time of its key's last release is taken
+// for a repeat as well. Return, Enter, Space and Select press a button,
+// Escape dismisses a box; other keys are none of its business.
+class HeldKeys {
+public:
+    // Whether the press `event` only repeats a key held down.
+    [[nodiscard]] bool isRepeat(const QKeyEvent& event) const;
+    // Notes a release.
+    void released(const QKeyEvent& event);
+
+private:
+    int key_ = 0;
+    quint64 releasedAt_ = 0;
+};
 
 // A push button that runs its command once for each press, and not at all
 // while a modal box is up. Qt presses an auto-default button again at every
@@ -31,8 +46,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    HeldKeys heldKeys_;
     bool pressedUnderABox_ = false;
 };
 
@@ -47,6 +64,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    HeldKeys heldKeys_;
 };
 
 } // namespace tavrin
