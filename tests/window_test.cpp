@@ -197,22 +197,22 @@ enum class Repeats { Marked, UnmarkedPairs };
 
 // Sends a held key's events to whatever has the keyboard at each moment: the
 // application's focus, else the window's own focus while no window of the
-// program is active (a box that has just closed), or `within`'s focus.
+// program is active (a box that has just closed); or else to `to`.
 class KeyHolder {
 public:
     KeyHolder(const QWidget& window, const Key& key, Repeats repeats) : window_(window), key_(key), repeats_(repeats) {}
 
-    void press(const QWidget* within = nullptr) { send(QEvent::KeyPress, false, nextTime(), within); }
-    void release(const QWidget* within = nullptr) { send(QEvent::KeyRelease, false, nextTime(), within); }
+    void press(QWidget* to = nullptr) { send(QEvent::KeyPress, false, nextTime(), to); }
+    void release(QWidget* to = nullptr) { send(QEvent::KeyRelease, false, nextTime(), to); }
     // One repeat of the key held down.
-    void repeat(const QWidget* within = nullptr)
+    void repeat(QWidget* to = nullptr)
     {
         const quint64 at = nextTime();
         if (repeats_ == Repeats::Marked) {
-            send(QEvent::KeyPress, true, at, within);
+            send(QEvent::KeyPress, true, at, to);
         } else {
-            send(QEvent::KeyRelease, false, at, within);
-            send(QEvent::KeyPress, false, at, within);
+            send(QEvent::KeyRelease, false, at, to);
+            send(QEvent::KeyPress, false, at, to);
         }
     }
     // A press, `count` repeats and the release.
@@ -228,9 +228,9 @@ private:
     // The keyboard repeats 25 times a second; the server's clock is never 0.
     quint64 nextTime() { return time_ += 40; }
 
-    void send(QEvent::Type type, bool repeated, quint64 at, const QWidget* within = nullptr)
+    void send(QEvent::Type type, bool repeated, quint64 at, QWidget* to)
     {
-        QWidget* target = within ? within->focusWidget() : QApplication::focusWidget();
+        QWidget* target = to ? to : QApplication::focusWidget();
         if (!target)
             target = window_.focusWidget();
         ASSERT_NE(target, nullptr);
@@ -496,14 +496,16 @@ TEST_F(Window, AHeldKeyPressesAButtonOnce)
             KeyHolder holder(*window, key, repeats);
             bool stayedUp = false;
             whenModal([&](QWidget* box) {
+                // The keyboard is the box's, on its OK button.
+                QWidget* ok = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok);
                 for (int i = 0; i < Count; ++i)
-                    holder.repeat(box);
+                    holder.repeat(ok);
                 QApplication::processEvents();
                 stayedUp = box->isVisible();
                 // Let go and pressed again, the key answers it.
-                holder.release(box);
-                holder.press(box);
-                holder.release(box);
+                holder.release(ok);
+                holder.press(ok);
+                holder.release(ok);
                 EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, 2000));
             });
             find(buttonName(Button::Start))->setFocus();
