@@ -1,8 +1,8 @@
 #pragma once
 
 // A second, deliberately plain reading of agility texts, for the tests and the
-// fuzz target to hold readAgility against. It is written from the manual
-// page's grammar alone:
+// fuzz target to hold readAgility against. It is written from the grammar
+// in the manual page and docs/design.md alone:
 //
 //     blanks [sign] mantissa [exponent] blanks
 //     blanks   = any run of ASCII white space: space \t \n \v \f \r
