@@ -30,6 +30,16 @@ struct AgilityReading {
 // included, is not a number, whatever its value would be. A number beyond a
 // float's range is out of range; values too small for a float round to zero
 // of their sign, as any conversion would.
+//
+// The text is UTF-8, and what looks like such a number reads as one: format
+// characters that are drawn as nothing (bidi marks, zero-width spaces and
+// joiners, the byte order mark, the soft hyphen) are left out wherever they
+// stand; Unicode white space (the no-break, thin, ideographic and other
+// spaces) is a blank; U+2212 MINUS SIGN is a minus; the full-width and other
+// compatibility decimal digits are the digits NFKC makes of them, and the
+// full-width '+', '-', '.', ',', 'e' and 'E' those characters. Any other
+// character outside ASCII (a combining mark, a superscript, another script's
+// digit) and any text that is not well-formed UTF-8 is not a number.
 [[nodiscard]] AgilityReading readAgility(std::string_view text, char localeDecimalSeparator);
 
 } // namespace tavrin

@@ -12,7 +12,9 @@
 // the locale's decimal separator ('.' or ','); with bit 1 set, every byte of
 // an agility text stands for a character of NumberAlphabet (mostly digits,
 // separators, exponent marks, signs and blanks), so that random bytes spell
-// numbers far more often than not. The rest, split at '\n', are the agility
+// numbers far more often than not; with bit 2 set as well, for a piece of
+// UnicodeAlphabet instead: those and the characters beyond ASCII that read
+// as them, with near misses of each. The rest, split at '\n', are the agility
 // texts of rows 1 to 10 and then the names of rows 1 to 10. Boxes without a
 // field keep what they hold when the window opens.
 
@@ -28,6 +30,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,11 +49,30 @@ void require(bool condition)
 // Twice the digits; '\n' here is a blank inside a text, not the field break.
 constexpr std::string_view NumberAlphabet = "01234567890123456789..,eE+- \t\n\v\f\rxin";
 
-std::string spelled(std::string_view field)
+// What NumberAlphabet holds, the format characters left out, Unicode
+// spaces, the minus sign, full-width and mathematical forms, and what only
+// looks close: a combining mark, a superscript, other digits and dashes,
+// visible format characters, malformed UTF-8.
+constexpr std::string_view UnicodeAlphabet[] = {
+    "0",      "1",          "5",          "9",          ".",          ",",          "e",
+    "E",      "+",          "-",          " ",          "\n",         "\u200E",     "\u200F",
+    "\u200B", "\u200D",     "\uFEFF",     "\u00AD",     "\u2066",     "\U000E0041", "\u00A0",
+    "\u2009", "\u3000",     "\u202F",     "\u2029",     "\u0085",     "\u2212",     "\uFF0B",
+    "\uFF0D", "\uFF0E",     "\uFF0C",     "\uFF45",     "\uFF25",     "\uFF10",     "\uFF15",
+    "\uFF19", "\U0001D7CE", "\U0001D7FF", "\U0001FBF5", "\u0301",     "\u00B2",     "\u2460",
+    "\u0665", "\u2013",     "\uFE52",     "\u0600",     "\U0001D7CD", "\xC0\xB5",   "\xED\xA0\x80",
+    "\x80",   "\xEF\xBC"};
+
+std::string spelled(std::string_view field, bool beyondAscii)
 {
     std::string text;
-    for (const char c : field)
-        text += NumberAlphabet[static_cast<unsigned char>(c) % NumberAlphabet.size()];
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (beyondAscii)
+            text += UnicodeAlphabet[byte % std::size(UnicodeAlphabet)];
+        else
+            text += NumberAlphabet[byte % NumberAlphabet.size()];
+    }
     return text;
 }
 
@@ -127,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int presses = data[0] % 65;
     const char separator = (data[1] & 1) != 0 ? ',' : '.';
     const bool spell = (data[1] & 2) != 0;
+    const bool beyondAscii = (data[1] & 4) != 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
 
     std::vector<std::string_view> fields;
@@ -140,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const RowIndex row{static_cast<int>(i % RowCount) + 1};
         if (i < RowCount)
-            form.type(Box::Agility, row, spell ? spelled(fields[i]) : std::string(fields[i]));
+            form.type(Box::Agility, row, spell ? spelled(fields[i], beyondAscii) : std::string(fields[i]));
         else
             form.type(Box::Name, row, fields[i]);
     }

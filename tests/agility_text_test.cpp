@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using tavrin::AgilityFault;
 using tavrin::readAgility;
@@ -131,7 +134,7 @@ const Case Cases[] = {
     {"LineFeedAndTabBeforeASign", "\n\t-3", '.', Case::Number, -3, -3},
     {"LineEndsAroundADecimalComma", "\r\n7,5\r\n", ',', Case::Number, 7.5, 7.5f},
     {"LineEndsAroundATooLargeNumber", "\r\n1e39\r\n", '.', Case::OutOfRange},
-    {"NoBreakSpaceIsNotABlank", "7\xc2\xa0", '.', Case::NotANumber},
+    {"NoBreakSpaceIsABlank", "7\xc2\xa0", '.', Case::Number, 7, 7},
     {"NulIsNotABlank", std::string("7\0", 2), '.', Case::NotANumber},
     {"BlankBetweenSignAndDigits", "- 5", '.', Case::NotANumber},
     {"LineFeedInsideTheDigits", "1\n2", '.', Case::NotANumber},
@@ -166,6 +169,67 @@ const Case Cases[] = {
     {"TrailingPointAfterUnderflow", "33E-962.", '.', Case::NotANumber},
     {"TrailingMinusAfterFloatOverflow", "1e39-", '.', Case::NotANumber},
     {"TrailingMinusAfterANumber", "5-", '.', Case::NotANumber},
+
+    // Copied from web pages and spreadsheets: invisible format characters
+    // are left out wherever they stand, Unicode spaces are blanks, and the
+    // minus sign and the full-width forms are what they look like.
+    {"LeftToRightMarkAfter", "5\u200E", '.', Case::Number, 5, 5},
+    {"RightToLeftMarkBefore", "\u200F5", '.', Case::Number, 5, 5},
+    {"ZeroWidthSpaceAfter", "5\u200B", '.', Case::Number, 5, 5},
+    {"ByteOrderMarkFirst", "\uFEFF12.5", '.', Case::Number, 12.5, 12.5f},
+    {"JoinersAndSoftHyphenBetweenDigits", "1\u200D2\u200C.\u00AD5", '.', Case::Number, 12.5, 12.5f},
+    {"IsolatesAroundASignedNumber", "\u2066-3\u2069", '.', Case::Number, -3, -3},
+    {"WordJoinerBetweenSignAndDigit", "-\u20605", '.', Case::Number, -5, -5},
+    {"TagCharactersAfter", "7\U000E0065\U000E007F", '.', Case::Number, 7, 7},
+    {"OnlyFormatCharacters", "\u200E\u200B\uFEFF", '.', Case::NotANumber},
+    {"NoBreakSpaceBefore", "\u00A05", '.', Case::Number, 5, 5},
+    {"ThinIdeographicAndNarrowSpaces", "\u2009\u30002.5\u202F", '.', Case::Number, 2.5, 2.5f},
+    {"LineAndParagraphSeparatorsAndNextLine", "\u20288\u2029\u0085", '.', Case::Number, 8, 8},
+    {"NarrowNoBreakSpaceAsGroupSeparator", "1\u202F000", '.', Case::NotANumber},
+    {"NoBreakSpaceBetweenSignAndDigit", "-\u00A05", '.', Case::NotANumber},
+    {"MinusSign", "\u22125", '.', Case::Number, -5, -5},
+    {"MinusSignInTheExponent", "2.5e\u22121", '.', Case::Number, 0.25, 0.25f},
+    {"MinusSignTwice", "\u2212\u22125", '.', Case::NotANumber},
+    {"FullWidthDigit", "\uFF15", '.', Case::Number, 5, 5},
+    {"FullWidthNumberThroughout", "\uFF0B\uFF11\uFF12\uFF0E\uFF15\uFF45\uFF0D\uFF11", '.', Case::Number, 1.25, 1.25f},
+    {"FullWidthMinusAndCapitalExponent", "\uFF0D\uFF17\uFF25\uFF12", '.', Case::Number, -700, -700},
+    {"FullWidthCommaInCommaLocale", "\uFF17\uFF0C\uFF15", ',', Case::Number, 7.5, 7.5f},
+    {"FullWidthCommaInPointLocale", "\uFF17\uFF0C\uFF15", '.', Case::NotANumber},
+    {"FullWidthDigitsMixedWithAscii", "1\uFF10.5", '.', Case::Number, 10.5, 10.5f},
+    {"MathematicalBoldAndMonospaceDigits", "\U0001D7CF\U0001D7FF", '.', Case::Number, 19, 19},
+    {"MathematicalDoubleStruckAndSansSerifDigits", "\U0001D7E1\U0001D7E2.\U0001D7F1", '.', Case::Number, 90.5, 90.5f},
+    {"SegmentedDigits", "\U0001FBF4\U0001FBF2", '.', Case::Number, 42, 42},
+    {"FullWidthTooLarge", "\uFF11\uFF45\uFF13\uFF19", '.', Case::OutOfRange},
+    // Anything else outside ASCII is refused: a combining mark stays on its
+    // digit under NFKC and changes what is drawn ("5\u0338" is a struck-out
+    // 5), superscripts and circled digits are not decimal digits, other
+    // scripts' digits and dashes are not what the grammar names, and visible
+    // format characters are drawn.
+    {"CombiningAcuteOnADigit", "5\u0301", '.', Case::NotANumber},
+    {"CombiningLongSolidusOverlay", "5\u0338", '.', Case::NotANumber},
+    {"CombiningEnclosingKeycap", "5\uFE0F\u20E3", '.', Case::NotANumber},
+    {"SuperscriptTwo", "\u00B2", '.', Case::NotANumber},
+    {"SuperscriptAfterDigits", "10\u00B2", '.', Case::NotANumber},
+    {"SubscriptDigit", "\u2085", '.', Case::NotANumber},
+    {"CircledDigit", "\u2464", '.', Case::NotANumber},
+    {"ArabicIndicDigit", "\u0665", '.', Case::NotANumber},
+    {"DevanagariDigit", "\u096B", '.', Case::NotANumber},
+    {"EnDash", "\u20135", '.', Case::NotANumber},
+    {"SmallFullStop", "1\uFE525", '.', Case::NotANumber},
+    {"ArabicNumberSign", "\u06005", '.', Case::NotANumber},
+    {"FullWidthLetterX", "\uFF10\uFF58\uFF11", '.', Case::NotANumber},
+    // Only well-formed UTF-8: no overlong '5', surrogate, value beyond
+    // U+10FFFF, stray continuation byte or cut sequence.
+    {"OverlongFive", "\xC0\xB5", '.', Case::NotANumber},
+    {"OverlongNoBreakSpace",
+     "\xE0\x82\xA0"
+     "5",
+     '.', Case::NotANumber},
+    {"EncodedSurrogate", "5\xED\xA0\x80", '.', Case::NotANumber},
+    {"BeyondTheLastCodePoint", "5\xF4\x90\x80\x80", '.', Case::NotANumber},
+    {"StrayContinuationByte", "5\x80", '.', Case::NotANumber},
+    {"CutFullWidthDigit", "5\xEF\xBC", '.', Case::NotANumber},
+    {"Latin1NoBreakSpace", "5\xA0", '.', Case::NotANumber},
 
     // Zero is never out of range, however large its exponent.
     {"NegativeZero", "-0", '.', Case::Number, -0.0, -0.0f},
@@ -265,6 +329,110 @@ TEST(AgilityText, AgreesWithTheReferenceOnRandomTexts)
     // The sample is only worth something if it reaches every outcome often.
     EXPECT_GT(accepted, 10'000);
     EXPECT_GT(outOfRange, 1'000);
+}
+
+// The same with the characters beyond ASCII: every kind the reading turns
+// into ASCII, and near misses of each (a combining mark, a superscript, a
+// visible format character, malformed UTF-8), among ASCII digits, signs and
+// blanks.
+TEST(AgilityText, AgreesWithTheReferenceOnRandomUnicodeTexts)
+{
+    namespace ref = tavrin::reference;
+    const std::string_view pieces[] = {
+        "0", "1", "5", "9", "0", ".", ",", "e", "+", "-", " ", "\t", "e99", "\uFF45\uFF19\uFF19",
+        // left out
+        "\u200E", "\u200F", "\u200B", "\u200D", "\uFEFF", "\u00AD", "\u2066", "\u206F", "\U000E007F",
+        // blanks
+        "\u00A0", "\u2009", "\u3000", "\u202F", "\u2028", "\u0085", "\u1680",
+        // signs, separators, exponents and digits
+        "\u2212", "\uFF0B", "\uFF0D", "\uFF0E", "\uFF0C", "\uFF45", "\uFF25", "\uFF10", "\uFF15", "\uFF19",
+        "\U0001D7CE", "\U0001D7D7", "\U0001D7FF", "\U0001FBF0", "\U0001FBF9",
+        // near misses
+        "\u0301", "\u00B2", "\u2070", "\u2460", "\u0665", "\u2013", "\uFE52", "\u0600", "\u2065", "\uFF0F", "\uFF1A",
+        "\U0001D7CD", "\U0001FBFA", "\u200A", "\u2010", "\xC0\xB5", "\xED\xA0\x80", "\x80", "\xEF\xBC",
+        "\xF4\x90\x80\x80"};
+    std::mt19937 random(20270102);
+    std::uniform_int_distribution<std::size_t> length(0, 10);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+
+    int accepted = 0;
+    int acceptedBeyondAscii = 0;
+    int outOfRange = 0;
+    for (int i = 0; i < 200'000; ++i) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n)
+            text += pieces[pick(random)];
+        const char separator = (i & 1) != 0 ? ',' : '.';
+        const auto got = readAgility(text, separator);
+        const ref::Reading expected = ref::readAgility(text, separator);
+
+        SCOPED_TRACE(testing::Message() << "text \"" << text << "\" with '" << separator << "'");
+        ASSERT_EQ(got.value.has_value(), expected.verdict == ref::Verdict::Number);
+        if (got.value) {
+            ++accepted;
+            acceptedBeyondAscii += std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; }) ? 1 : 0;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got.value->wide), std::bit_cast<std::uint64_t>(expected.wide));
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.value->narrow), std::bit_cast<std::uint32_t>(expected.narrow));
+        } else {
+            outOfRange += got.fault == AgilityFault::OutOfRange ? 1 : 0;
+            ASSERT_EQ(got.fault == AgilityFault::OutOfRange, expected.verdict == ref::Verdict::OutOfRange);
+        }
+    }
+    EXPECT_GT(accepted, 5'000) << acceptedBeyondAscii << " " << outOfRange;
+    EXPECT_GT(acceptedBeyondAscii, 2'000) << accepted;
+    EXPECT_GT(outOfRange, 200) << accepted;
+}
+
+// Each character the reading turns into ASCII, alone and beside a digit,
+// read by both; and every code point around them stays refused by both, so
+// the two tables agree on their edges too.
+TEST(AgilityText, AgreesWithTheReferenceOnEveryCodePointNearTheTables)
+{
+    namespace ref = tavrin::reference;
+    const auto utf8 = [](char32_t c) {
+        std::string bytes;
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return bytes;
+    };
+    int accepted = 0;
+    const std::pair<char32_t, char32_t> blocks[] = {
+        {0x0080, 0x0700},   {0x1600, 0x1900},   {0x2000, 0x2300},   {0x3000, 0x3010},   {0xFE00, 0xFFFF},
+        {0x1BC90, 0x1BCB0}, {0x1D160, 0x1D180}, {0x1D7C0, 0x1D800}, {0x1FBE0, 0x1FC00}, {0xE0000, 0xE0090}};
+    for (const auto& [first, last] : blocks) {
+        for (char32_t c = first; c <= last; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            for (const std::string& text : {utf8(c), "1" + utf8(c), utf8(c) + "2", "3" + utf8(c) + "4"}) {
+                const auto got = readAgility(text, ',');
+                const ref::Reading expected = ref::readAgility(text, ',');
+                SCOPED_TRACE(testing::Message()
+                             << "U+" << std::hex << static_cast<std::uint32_t>(c) << " in \"" << text << '"');
+                ASSERT_EQ(got.value.has_value(), expected.verdict == ref::Verdict::Number);
+                if (got.value) {
+                    ++accepted;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(got.value->wide),
+                              std::bit_cast<std::uint64_t>(expected.wide));
+                }
+            }
+        }
+    }
+    // 12 dropped code points and runs of them, 96 tags, 17 spaces, 70
+    // digits, 7 signs: several hundred readings accepted.
+    EXPECT_GT(accepted, 500);
 }
 
 } // namespace

@@ -39,6 +39,12 @@ const Word Vocabulary[] = {
     {"+0.25", Word::Number, 0.25, 0.25f},
     {"250", Word::Number, 250, 250},
     {"0.3", Word::Number, 0.3, 0.3f},
+    // Copied from elsewhere: a minus sign, full-width digits, bidi marks
+    // and a no-break space.
+    {"\u22125", Word::Number, -5, -5},
+    {"\uFF11\uFF12", Word::Number, 12, 12},
+    {"\u200E7.5\u200F", Word::Number, 7.5, 7.5f},
+    {"\u00A08", Word::Number, 8, 8},
     {"1e-50", Word::Number, 1e-50, 0},
     {"3e38", Word::Number, 3e38, 3e38f},
     {"-3e38", Word::Number, -3e38, -3e38f},
@@ -48,6 +54,8 @@ const Word Vocabulary[] = {
     {"nan", Word::NotANumber, 0, 0},
     {"1,5", Word::NotANumber, 0, 0},
     {"1e39", Word::TooLarge, 0, 0},
+    {"5\u0301", Word::NotANumber, 0, 0},
+    {"\u00B2", Word::NotANumber, 0, 0},
 };
 
 const char* const Names[] = {"", "Aldric", "Brenna", "a name far longer than its little box can show"};
@@ -131,7 +139,7 @@ TEST(CommandSequence, AHundredThousandRandomStepsFollowTheModel)
             const auto row = static_cast<int>(1 + below(10));
             const bool nameBoxChosen = below(3) == 0;
             // Mostly numbers, so that battles start often enough.
-            const std::size_t numbers = 12;
+            const std::size_t numbers = 16;
             const std::size_t word = below(4) != 0 ? below(numbers) : below(std::size(Vocabulary));
             const std::string text = nameBoxChosen ? Names[below(std::size(Names))] : Vocabulary[word].text;
             const Box box = nameBoxChosen ? Box::Name : Box::Agility;

@@ -5,6 +5,7 @@
 #include "battle_window.h"
 #include "form_design.h"
 #include "messages.h"
+#include "screen_reader.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
 #include "window_fixture.h"
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -140,6 +142,109 @@ protected:
     QPointer<QWidget> lastModal;
 };
 
+// Counts what the commands leave behind while it lives: each command that
+// went through says so on the screen reader's notice, and each refused start
+// opens a message box. It also counts the key presses the keyboard repeated,
+// to show that a test holding a key really got repeats.
+class CommandCounter final : public QObject {
+public:
+    CommandCounter() { qApp->installEventFilter(this); }
+    ~CommandCounter() override { qApp->removeEventFilter(this); }
+    CommandCounter(const CommandCounter&) = delete;
+    CommandCounter& operator=(const CommandCounter&) = delete;
+
+    int notices = 0;
+    int boxes = 0;
+    int repeats = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ScreenReaderNotice*>(watched))
+            ++notices;
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) {
+            // Every test here wants one box at most: a second is closed at
+            // once, so that a failing test fails rather than waits in it.
+            if (++boxes > 1)
+                QMetaObject::invokeMethod(watched, "close", Qt::QueuedConnection);
+        }
+        // A key event reaches the filter again as it goes up to each parent:
+        // count it where it starts.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
+            watched == QApplication::focusWidget())
+            ++repeats;
+        return false;
+    }
+};
+
+// A key as the keyboard sends it.
+struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+};
+
+const Key PressKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier, "\r"},
+                         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+                         {"Space", Qt::Key_Space, Qt::NoModifier, " "}};
+
+// How the repeats of a held key reach the program. The X server sends each
+// as a release and a press at the same time; Qt marks both as repeated when
+// it finds the press in its queue, and on a busy machine, where the press
+// comes a moment late, passes them on as they came.
+enum class Repeats { Marked, UnmarkedPairs };
+
+// Sends a held key's events to whatever has the keyboard at each moment: the
+// application's focus, else the window's own focus while no window of the
+// program is active (a box that has just closed); or else to `to`.
+class KeyHolder {
+public:
+    KeyHolder(const QWidget& window, const Key& key, Repeats repeats) : window_(window), key_(key), repeats_(repeats) {}
+
+    void press(QWidget* to = nullptr) { send(QEvent::KeyPress, false, nextTime(), to); }
+    void release(QWidget* to = nullptr) { send(QEvent::KeyRelease, false, nextTime(), to); }
+    // One repeat of the key held down.
+    void repeat(QWidget* to = nullptr)
+    {
+        const quint64 at = nextTime();
+        if (repeats_ == Repeats::Marked) {
+            send(QEvent::KeyPress, true, at, to);
+        } else {
+            send(QEvent::KeyRelease, false, at, to);
+            send(QEvent::KeyPress, false, at, to);
+        }
+    }
+    // A press, `count` repeats and the release.
+    void hold(int count)
+    {
+        press();
+        for (int i = 0; i < count; ++i)
+            repeat();
+        release();
+    }
+
+private:
+    // The keyboard repeats 25 times a second; the server's clock is never 0.
+    quint64 nextTime() { return time_ += 40; }
+
+    void send(QEvent::Type type, bool repeated, quint64 at, QWidget* to)
+    {
+        QWidget* target = to ? to : QApplication::focusWidget();
+        if (!target)
+            target = window_.focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent event(type, key_.key, key_.modifiers, QString::fromLatin1(key_.text), repeated);
+        event.setTimestamp(at);
+        QApplication::sendEvent(target, &event);
+    }
+
+    const QWidget& window_;
+    Key key_;
+    Repeats repeats_;
+    quint64 time_ = 1'000'000;
+};
+
 // Each suite is named for the displays it runs on, and its CTest entries
 // choose whole suites: Window on the plain private X server alone; the
 // others there too and besides under each window manager, at twice the
@@ -150,6 +255,7 @@ class AnyScaleWindow : public Window {};
 class ScaledWindow : public Window {};
 class WithOrWithoutBusWindow : public Window {};
 class AccessibleWindow : public Window {};
+class TinyScreenWindow : public Window {};
 
 } // namespace
 
@@ -358,6 +464,61 @@ TEST_F(AnyWindowManagerWindow, SpaceEnterAndReturnPressTheFocusedButton)
     EXPECT_FALSE(running());
 }
 
+// A held key presses a button once, whichever key presses it: Qt presses an
+// auto-default button again at each repeat of Return or Enter, and a turn
+// cannot be taken back. The box a refused start opens stays up through the
+// repeats of the key that opened it, and the repeats that come after it are
+// gone press nothing either.
+TEST_F(Window, AHeldKeyPressesAButtonOnce)
+{
+    constexpr int Count = 20;
+    for (const Repeats repeats : {Repeats::Marked, Repeats::UnmarkedPairs}) {
+        for (const Key& key : PressKeys) {
+            SCOPED_TRACE(testing::Message()
+                         << key.name << (repeats == Repeats::Marked ? ", repeats marked" : ", repeats unmarked"));
+            typeInto(agility(1), QStringLiteral("10"));
+            random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            click(Button::Start);
+            ASSERT_TRUE(running());
+
+            for (const Button b : {Button::Next, Button::Restart}) {
+                SCOPED_TRACE(buttonName(b));
+                CommandCounter counter;
+                find(buttonName(b))->setFocus();
+                KeyHolder(*window, key, repeats).hold(Count);
+                EXPECT_EQ(counter.notices, 1);
+            }
+            ASSERT_FALSE(running());
+            EXPECT_EQ(agility(1)->text(), QStringLiteral("0"));
+
+            const std::size_t draws = random->draws();
+            CommandCounter counter;
+            KeyHolder holder(*window, key, repeats);
+            bool stayedUp = false;
+            whenModal([&](QWidget* box) {
+                // The keyboard is the box's, on its OK button.
+                QWidget* ok = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok);
+                for (int i = 0; i < Count; ++i)
+                    holder.repeat(ok);
+                QApplication::processEvents();
+                stayedUp = box->isVisible();
+                // Let go and pressed again, the key answers it.
+                holder.release(ok);
+                holder.press(ok);
+                holder.release(ok);
+                EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, 2000));
+            });
+            find(buttonName(Button::Start))->setFocus();
+            holder.hold(Count);
+            QTest::qWait(50);
+            EXPECT_TRUE(stayedUp);
+            EXPECT_EQ(counter.boxes, 1);
+            EXPECT_EQ(counter.notices, 0);
+            EXPECT_EQ(random->draws(), draws);
+        }
+    }
+}
+
 // The window reads agility as the desktop's locale writes numbers.
 TEST(WindowLocale, ADecimalCommaWhereTheLocaleWritesOne)
 {
@@ -408,6 +569,55 @@ TEST_F(AnyWindowManagerWindow, RealKeysAndClicksThroughTheXServer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == std::vector<int>{1}; }));
     xdotool({"key", "Tab", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }));
+}
+
+// Held down through the X server, which repeats the key 25 times a second.
+TEST_F(AnyWindowManagerWindow, HoldingReturnOnNextForThreeSecondsGivesOneTurn)
+{
+    typeInto(agility(1), QStringLiteral("10"));
+    random->pushRolls({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    click(Button::Start);
+    ASSERT_TRUE(running());
+    find(buttonName(Button::Next))->setFocus();
+    ASSERT_EQ(xInputFocus(), QString::number(window->winId()));
+
+    CommandCounter counter;
+    run(QStringLiteral("xdotool"), {"keydown", "Return"});
+    QTest::qWait(3000);
+    run(QStringLiteral("xdotool"), {"keyup", "Return"});
+    QTest::qWait(200);
+    EXPECT_GT(counter.repeats, 20) << "the X server did not repeat the held key";
+    EXPECT_EQ(counter.notices, 1);
+    EXPECT_EQ(marked(), std::vector<int>{1});
+}
+
+TEST_F(AnyWindowManagerWindow, HoldingReturnOnARefusedStartOpensOneBox)
+{
+    find(buttonName(Button::Start))->setFocus();
+    ASSERT_EQ(xInputFocus(), QString::number(window->winId()));
+
+    CommandCounter counter;
+    bool stayedUp = false;
+    int repeatsIntoTheBox = 0;
+    whenModal([&](QWidget* box) {
+        const int before = counter.repeats;
+        QTest::qWait(2000);
+        run(QStringLiteral("xdotool"), {"keyup", "Return"});
+        QTest::qWait(200);
+        repeatsIntoTheBox = counter.repeats - before;
+        stayedUp = box->isVisible();
+        // A press of its own answers it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, 2000));
+    });
+    run(QStringLiteral("xdotool"), {"keydown", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.boxes > 0 && !QApplication::activeModalWidget(); }, 8000));
+    run(QStringLiteral("xdotool"), {"keyup", "Return"});
+    QTest::qWait(500);
+    EXPECT_GT(repeatsIntoTheBox, 10) << "the X server did not repeat the held key";
+    EXPECT_TRUE(stayedUp);
+    EXPECT_EQ(counter.boxes, 1);
+    EXPECT_FALSE(running());
 }
 
 TEST_F(AnyWindowManagerWindow, TellsTheWindowManagerWhatFrameItWants)
@@ -514,6 +724,64 @@ TEST_F(WithOrWithoutBusWindow, EveryControlHasAnAccessibleNameAndRole)
     // What the user typed is the box's value, next to its name.
     typeInto(agility(4), QStringLiteral("12"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(agility(4))->text(QAccessible::Value), QStringLiteral("12"));
+}
+
+// While the refusal box is up, the table under it is out of reach by every
+// way in: an accessibility action (which clicks a tenth of a second later,
+// also after the box is gone), keys and clicks sent to a button, a click
+// made by a program.
+TEST_F(WithOrWithoutBusWindow, NoCommandRunsWhileTheMessageBoxIsUp)
+{
+    const auto accessiblePress = [](QPushButton* button) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QPushButton*)> press;
+        bool dismissAtOnce; // the box goes before the press can take effect
+    };
+    const Way ways[] = {
+        {"accessibility Press", accessiblePress, false},
+        {"accessibility Press, then the box dismissed", accessiblePress, true},
+        {"Return", [](QPushButton* button) { QTest::keyClick(button, Qt::Key_Return); }, false},
+        {"Space", [](QPushButton* button) { QTest::keyClick(button, Qt::Key_Space); }, false},
+        {"mouse", [](QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }, false},
+        {"a program's click()", [](QPushButton* button) { button->click(); }, false},
+    };
+    typeInto(name(2), QStringLiteral("Knight"));
+    typeInto(agility(2), QStringLiteral("8"));
+    for (const Way& way : ways) {
+        for (const Button target : {Button::Restart, Button::Start}) {
+            SCOPED_TRACE(testing::Message() << way.name << " on " << buttonName(target));
+            CommandCounter counter;
+            bool stayedUp = false;
+            whenModal([&](QWidget* box) {
+                way.press(find<QPushButton>(buttonName(target)));
+                if (way.dismissAtOnce) {
+                    box->close();
+                    return;
+                }
+                QTest::qWait(300);
+                stayedUp = box->isVisible();
+                EXPECT_EQ(QApplication::activeModalWidget(), box);
+                EXPECT_EQ(name(2)->text(), QStringLiteral("Knight"));
+                EXPECT_EQ(counter.boxes, 1);
+                EXPECT_EQ(counter.notices, 0);
+            });
+            click(Button::Start);
+            QTest::qWait(300);
+            EXPECT_TRUE(stayedUp || way.dismissAtOnce);
+            EXPECT_EQ(counter.boxes, 1);
+            EXPECT_EQ(counter.notices, 0);
+            EXPECT_EQ(name(2)->text(), QStringLiteral("Knight"));
+            EXPECT_EQ(agility(2)->text(), QStringLiteral("8"));
+            EXPECT_FALSE(running());
+        }
+    }
 }
 
 // With an accessibility bus, as under a screen reader.
@@ -626,6 +894,53 @@ TEST_F(AccessibleWindow, TheFirstTabIntoAFreshBoxIsAFocusChangeAlone)
         }
         EXPECT_TRUE(focused) << box;
     }
+}
+
+namespace {
+
+// Where the X server has `widget`'s top-left pixel on the screen.
+QPoint xScreenPosition(const QWidget& widget)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(widget.window()->winId())});
+    const QRegularExpressionMatch x =
+        QRegularExpression(QStringLiteral("Absolute upper-left X: +(-?\\d+)")).match(info);
+    const QRegularExpressionMatch y =
+        QRegularExpression(QStringLiteral("Absolute upper-left Y: +(-?\\d+)")).match(info);
+    EXPECT_TRUE(x.hasMatch() && y.hasMatch()) << info.toStdString();
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt()) + widget.mapTo(widget.window(), QPoint(0, 0));
+}
+
+} // namespace
+
+// On a screen smaller than the box, the box still shows its message and its
+// OK button whole, where the X server puts them.
+TEST_F(TinyScreenWindow, TheMessageBoxStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(160, 120)) << "needs a 160x120 screen";
+
+    QRect ok;
+    QRect text;
+    whenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        QWidget* button = box->button(QMessageBox::Ok);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // The box is placed once the window manager has framed it.
+        (void)QTest::qWaitFor(
+            [&] {
+                ok = QRect(xScreenPosition(*button), button->size());
+                text = QRect(xScreenPosition(*label), label->size());
+                return screen.contains(ok) && screen.contains(text);
+            },
+            6000);
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    click(Button::Start);
+    EXPECT_TRUE(screen.contains(ok)) << "OK at " << ok.x() << "," << ok.y() << " " << ok.width() << "x" << ok.height();
+    EXPECT_TRUE(screen.contains(text)) << "text at " << text.x() << "," << text.y() << " " << text.width() << "x"
+                                       << text.height();
 }
 
 // At QT_SCALE_FACTOR=2 every pixel doubles.

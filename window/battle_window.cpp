@@ -1,6 +1,7 @@
 #include "battle_window.h"
 
 #include "caption_fit.h"
+#include "command_button.h"
 #include "form_design.h"
 #include "messages.h"
 #include "qt_text.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -191,24 +193,53 @@ QRect framed(const QWidget& window, const std::optional<QMargins>& extents)
     return extents ? window.geometry().marginsAdded(*extents) : window.frameGeometry();
 }
 
-// Where a frame of `frame`'s size goes to stand centred on `centre`, moved
-// as little as it takes to lie wholly within the free area of the screen
-// that holds `centre` (beside panels, where there are any).
-QPoint placeOnScreen(const QRect& frame, QPoint centre)
+// The free area of the screen that holds `centre` (beside panels, where
+// there are any); nothing where no screen is known.
+std::optional<QRect> freeAreaAt(QPoint centre)
 {
-    QRect wanted(QPoint(), frame.size());
-    wanted.moveCenter(centre);
     const QScreen* screen = QGuiApplication::screenAt(centre);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}
+
+// Where a frame of `frame`'s size goes to stand centred on `centre`, moved
+// as little as it takes to lie wholly within the free area of the screen
+// that holds `centre`. A frame larger than the area keeps its right and
+// bottom edges in it: the box's button stands there.
+QPoint placeOnScreen(const QRect& frame, QPoint centre)
+{
+    QRect wanted(QPoint(), frame.size());
+    wanted.moveCenter(centre);
+    const std::optional<QRect> area = freeAreaAt(centre);
+    if (!area)
         return wanted.topLeft();
-    const QRect area = screen->availableGeometry();
     const auto within = [](int at, int length, int low, int high) {
-        return std::max(low, std::min(at, high - length + 1));
+        return std::max(std::min(low, high - length + 1), std::min(at, high - length + 1));
     };
-    return {within(wanted.left(), wanted.width(), area.left(), area.right()),
-            within(wanted.top(), wanted.height(), area.top(), area.bottom())};
+    return {within(wanted.left(), wanted.width(), area->left(), area->right()),
+            within(wanted.top(), wanted.height(), area->top(), area->bottom())};
+}
+
+// Qt gives a message box at most half the screen's width and wraps its text
+// to that; on a small screen the wrapped text makes the box taller than the
+// screen, and its button falls off the bottom. A box whose frame does not
+// fit the free area takes the area's whole width, so that its text wraps
+// into fewer lines.
+void fitIntoFreeArea(QMessageBox& box, const QRect& frame, QPoint centre)
+{
+    const std::optional<QRect> area = freeAreaAt(centre);
+    QLayout* layout = box.layout();
+    if (!area || !layout || (frame.width() <= area->width() && frame.height() <= area->height()))
+        return;
+    const int width = area->width() - (frame.width() - box.width());
+    if (width <= box.width())
+        return;
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+    box.setFixedSize(width, height);
 }
 
 template <typename Enum>
@@ -240,9 +271,9 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     buildControls();
     layOutControls();
 
-    connect(button(Button::Start), &QPushButton::clicked, this, &BattleWindow::startBattle);
-    connect(button(Button::Next), &QPushButton::clicked, this, &BattleWindow::next);
-    connect(button(Button::Restart), &QPushButton::clicked, this, &BattleWindow::restart);
+    connect(commandButton(Button::Start), &CommandButton::commanded, this, &BattleWindow::startBattle);
+    connect(commandButton(Button::Next), &CommandButton::commanded, this, &BattleWindow::next);
+    connect(commandButton(Button::Restart), &CommandButton::commanded, this, &BattleWindow::restart);
 
     button(Button::Start)->setFocus(Qt::OtherFocusReason);
 
@@ -262,7 +293,7 @@ int BattleWindow::twipsToPixels(int twips) const
 void BattleWindow::buildControls()
 {
     for (const Button b : Buttons) {
-        auto* pushButton = new QPushButton(toQString(buttonCaption(b)), this);
+        auto* pushButton = new CommandButton(toQString(buttonCaption(b)), this);
         pushButton->setObjectName(toQString(buttonName(b)));
         // Enter and Return press the focused button, as Space does.
         pushButton->setAutoDefault(true);
@@ -390,6 +421,11 @@ QPushButton* BattleWindow::button(Button button) const
     return buttons_[slot(button)];
 }
 
+CommandButton* BattleWindow::commandButton(Button button) const
+{
+    return buttons_[slot(button)];
+}
+
 void BattleWindow::startBattle()
 {
     (void)commands_.startBattle();
@@ -449,6 +485,11 @@ void BattleWindow::showMessage(std::string_view prompt)
     // then speak the button alone. The button describes itself with the
     // message, so the focus on it carries the message too.
     box.button(QMessageBox::Ok)->setAccessibleDescription(toQString(prompt));
+    // The key that opened the box may still be held: its repeats neither
+    // dismiss the box nor, once it is gone, press the button under it.
+    HeldKeyFilter heldKeys;
+    box.installEventFilter(&heldKeys);
+    box.button(QMessageBox::Ok)->installEventFilter(&heldKeys);
     // Some window managers put the box at the screen's edge, far from the
     // window it belongs to, or centre it on the window partly off the screen.
     // Once it is up, its frame is moved to the middle of the window's, as far
@@ -473,8 +514,10 @@ void BattleWindow::showMessage(std::string_view prompt)
             placer.stop();
         if (!box.isVisible())
             return;
+        const QPoint centre = framed(*this, statedFrameExtents(*this)).center();
+        fitIntoFreeArea(box, framed(box, boxFrame), centre);
         const QRect frame = framed(box, boxFrame);
-        const QPoint offset = placeOnScreen(frame, framed(*this, statedFrameExtents(*this)).center()) - frame.topLeft();
+        const QPoint offset = placeOnScreen(frame, centre) - frame.topLeft();
         if (offset.manhattanLength() > 1)
             box.move(box.pos() + offset);
     });

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace tavrin {
 
+class CommandButton;
 class ScreenReaderNotice;
 
 // The battle window frmTavrin: ten rows of name, agility and turn marker, and
@@ -59,12 +60,13 @@ private:
 
     [[nodiscard]] QLineEdit* box(Box box, RowIndex row) const;
     [[nodiscard]] QPushButton* button(Button button) const;
+    [[nodiscard]] CommandButton* commandButton(Button button) const;
 
     PerRow<QLineEdit> nameBoxes_{};
     PerRow<QLineEdit> agilityBoxes_{};
     PerRow<QLabel> markers_{};
     std::array<QLabel*, 3> headings_{};
-    std::array<QPushButton*, 3> buttons_{};
+    std::array<CommandButton*, 3> buttons_{};
     ScreenReaderNotice* notice_ = nullptr;
 
     BattleCommands commands_;

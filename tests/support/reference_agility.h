@@ -1,8 +1,8 @@
 #pragma once
 
 // A second, deliberately plain reading of agility texts, for the tests and the
-// fuzz target to hold readAgility against. It is written from the README's
-// grammar alone:
+// fuzz target to hold readAgility against. It is written from the grammar
+// in the manual page and docs/design.md alone:
 //
 //     blanks [sign] mantissa [exponent] blanks
 //     blanks   = any run of ASCII white space: space \t \n \v \f \r
@@ -11,15 +11,25 @@
 //     exponent = ('e' | 'E') [sign] digit...
 //
 // '.' separates decimals everywhere, ',' only where the locale writes a
-// decimal comma. The grammar is checked by a state machine over character
-// classes; the value then comes from the C library's strtod and strtof under
-// the "C" locale, each on its own, and a number is out of range when either of
-// them overflows to infinity. It shares nothing with the program's conversion,
-// so the two can only agree by both being right.
+// decimal comma. Beyond ASCII, a UTF-8 text is first rewritten by a table
+// taken from the Unicode Character Database, a run of code points per entry:
+// the default-ignorable format characters (Cf) are dropped, the White_Space
+// characters become a space, the decimal digits whose NFKC form is an ASCII
+// digit become that digit, and U+2212 and the full-width signs, point, comma
+// and exponent marks become their ASCII forms. The table is expanded into
+// the UTF-8 byte strings of its code points, and a text is rewritten by
+// looking its bytes up there: a byte string not in it, malformed UTF-8
+// included, refuses the text. The grammar is then checked by a state machine
+// over character classes; the value comes from the C library's strtod and
+// strtof under the "C" locale, each on its own, and a number is out of range
+// when either of them overflows to infinity. It shares nothing with the
+// program's conversion, so the two can only agree by both being right.
 
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -136,6 +146,116 @@ inline State step(State s, Class c)
     return State::Reject;
 }
 
+// A run of code points and what each becomes: Drop, Space, or the ASCII
+// characters of `ascii` in turn (one per code point of the run).
+struct Rewrite {
+    char32_t first;
+    char32_t last;
+    const char* ascii;
+};
+constexpr const char* Drop = "";
+constexpr const char* Space = " ";
+
+// From UnicodeData.txt (general category Cf) and DerivedCoreProperties.txt
+// (Default_Ignorable_Code_Point): the format characters both list.
+inline constexpr Rewrite Rewrites[] = {
+    {0x00AD, 0x00AD, Drop},   // SOFT HYPHEN
+    {0x061C, 0x061C, Drop},   // ARABIC LETTER MARK
+    {0x180E, 0x180E, Drop},   // MONGOLIAN VOWEL SEPARATOR
+    {0x200B, 0x200F, Drop},   // ZERO WIDTH SPACE .. RIGHT-TO-LEFT MARK
+    {0x202A, 0x202E, Drop},   // LEFT-TO-RIGHT EMBEDDING .. RIGHT-TO-LEFT OVERRIDE
+    {0x2060, 0x2064, Drop},   // WORD JOINER .. INVISIBLE PLUS
+    {0x2066, 0x206F, Drop},   // LEFT-TO-RIGHT ISOLATE .. NOMINAL DIGIT SHAPES
+    {0xFEFF, 0xFEFF, Drop},   // ZERO WIDTH NO-BREAK SPACE (byte order mark)
+    {0x1BCA0, 0x1BCA3, Drop}, // SHORTHAND FORMAT LETTER OVERLAP .. UP STEP
+    {0x1D173, 0x1D17A, Drop}, // MUSICAL SYMBOL BEGIN BEAM .. END PHRASE
+    {0xE0001, 0xE0001, Drop}, // LANGUAGE TAG
+    {0xE0020, 0xE007F, Drop}, // TAG SPACE .. CANCEL TAG
+    // PropList.txt, White_Space, beyond ASCII.
+    {0x0085, 0x0085, Space}, // NEXT LINE
+    {0x00A0, 0x00A0, Space}, // NO-BREAK SPACE
+    {0x1680, 0x1680, Space}, // OGHAM SPACE MARK
+    {0x2000, 0x200A, Space}, // EN QUAD .. HAIR SPACE
+    {0x2028, 0x2028, Space}, // LINE SEPARATOR
+    {0x2029, 0x2029, Space}, // PARAGRAPH SEPARATOR
+    {0x202F, 0x202F, Space}, // NARROW NO-BREAK SPACE
+    {0x205F, 0x205F, Space}, // MEDIUM MATHEMATICAL SPACE
+    {0x3000, 0x3000, Space}, // IDEOGRAPHIC SPACE
+    // General category Nd with a <wide> or <font> decomposition to a digit.
+    {0xFF10, 0xFF19, "0123456789"}, // FULLWIDTH DIGIT ZERO .. NINE
+    // MATHEMATICAL BOLD, DOUBLE-STRUCK, SANS-SERIF, SANS-SERIF BOLD and
+    // MONOSPACE DIGIT ZERO .. NINE
+    {0x1D7CE, 0x1D7FF, "01234567890123456789012345678901234567890123456789"},
+    {0x1FBF0, 0x1FBF9, "0123456789"}, // SEGMENTED DIGIT ZERO .. NINE
+    {0x2212, 0x2212, "-"},            // MINUS SIGN
+    // <wide> decompositions of the number's other characters.
+    {0xFF0B, 0xFF0B, "+"}, // FULLWIDTH PLUS SIGN
+    {0xFF0C, 0xFF0C, ","}, // FULLWIDTH COMMA
+    {0xFF0D, 0xFF0D, "-"}, // FULLWIDTH HYPHEN-MINUS
+    {0xFF0E, 0xFF0E, "."}, // FULLWIDTH FULL STOP
+    {0xFF25, 0xFF25, "E"}, // FULLWIDTH LATIN CAPITAL LETTER E
+    {0xFF45, 0xFF45, "e"}, // FULLWIDTH LATIN SMALL LETTER E
+};
+
+inline std::string utf8(char32_t c)
+{
+    std::string bytes;
+    if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+    return bytes;
+}
+
+// The UTF-8 of every code point of the table, and what it becomes.
+inline const std::map<std::string, std::string>& rewrites()
+{
+    static const std::map<std::string, std::string> table = [] {
+        std::map<std::string, std::string> built;
+        for (const Rewrite& r : Rewrites) {
+            for (char32_t c = r.first; c <= r.last; ++c) {
+                const std::string_view ascii(r.ascii);
+                built[utf8(c)] = ascii.size() <= 1 ? std::string(ascii) : std::string(1, ascii[c - r.first]);
+            }
+        }
+        return built;
+    }();
+    return table;
+}
+
+// The text in ASCII, or nothing where a byte string outside ASCII is not in
+// the table. UTF-8 sequences are two to four bytes long.
+inline std::optional<std::string> rewritten(std::string_view text)
+{
+    std::string ascii;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ascii += text[at++];
+            continue;
+        }
+        bool found = false;
+        for (std::size_t length = 2; length <= 4 && !found && at + length <= text.size(); ++length) {
+            const auto entry = rewrites().find(std::string(text.substr(at, length)));
+            if (entry != rewrites().end()) {
+                ascii += entry->second;
+                at += length;
+                found = true;
+            }
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    return ascii;
+}
+
 inline locale_t cLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
@@ -147,9 +267,12 @@ inline locale_t cLocale()
 inline Reading readAgility(std::string_view text, char localeSeparator)
 {
     using namespace detail;
+    const std::optional<std::string> ascii = rewritten(text);
+    if (!ascii)
+        return {};
     State state = State::Lead;
     std::string number;
-    for (const char c : text) {
+    for (const char c : *ascii) {
         const Class cls = classify(c, localeSeparator);
         state = step(state, cls);
         if (state == State::Reject)
