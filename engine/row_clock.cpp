@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 // Runs of ticks on the floats' bit patterns.
 //
@@ -36,7 +35,7 @@ float fromBits(std::uint32_t bits)
 
 } // namespace
 
-RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold, float threshold)
+RowClock::RowClock(float readiness, float agility) : x_(readiness), agility_(agility), from_(bitsOf(readiness))
 {
     // The one binade whose grid the agility splits exactly in half: there
     // the grid's spacing is twice the value of the agility's lowest set bit.
@@ -44,67 +43,83 @@ RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stop
     const std::uint32_t size = bitsOf(agility) & ~SignBit;
     const std::uint32_t exponent = std::max(size >> 23, 1u);
     const std::uint32_t significand = (size & (BinadeSize - 1)) | (size >= BinadeSize ? BinadeSize : 0);
-    const auto tieBinade = exponent + 1 + static_cast<std::uint32_t>(std::countr_zero(significand));
+    tieBinade_ = exponent + 1 + static_cast<std::uint32_t>(std::countr_zero(significand));
+}
 
-    float x = readiness;
-    std::uint32_t from = bitsOf(x);
-    std::uint64_t taken = 0;
-
-    while (taken < limit) {
-        // One real tick.
-        const float next = x + agility;
-        const std::uint32_t to = bitsOf(next);
-        if (to == from || (std::isnan(next) && std::isnan(x)))
-            return {x, taken, RowRun::Stop::Fixed};
-        x = next;
-        ++taken;
-        if (stopAtThreshold && x >= threshold)
-            return {x, taken, RowRun::Stop::Threshold};
-
-        // A tick inside one binade gives the step of the next ones, unless it
-        // was a tie from an odd grid point.
-        const auto step = static_cast<std::int32_t>(to - from);
-        const bool inBinade = ((from ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
-        const bool settled = ((to & Exponent) >> 23) != tieBinade || (from & 1) == 0;
-        from = to;
-        if (!inBinade || !settled)
-            continue;
-
-        // Ticks whose results stay inside: growing, up to the binade's top
-        // edge, which is where the rounding on this grid lands too; shrinking,
-        // strictly above its lowest float, below which the grid is finer.
-        const std::uint32_t base = to & BinadeMask;
-        const std::uint32_t stride =
-            step > 0 ? static_cast<std::uint32_t>(step) : 0u - static_cast<std::uint32_t>(step);
-        if (step < 0 && to == base)
-            continue;
-        const std::uint32_t room = step > 0 ? base + BinadeSize - to : to - base - 1;
-        std::uint64_t count = room / stride;
-        if (count > limit - taken)
-            count = limit - taken;
-        if (count == 0)
-            continue;
-
-        if (stopAtThreshold) {
-            // Rising values (the pattern grows for positive values, shrinks for
-            // negative ones) that end at or above the threshold meet it first
-            // at the tick that carries the pattern across the threshold's own.
-            // x stands below the threshold, so falling values never reach it.
-            const bool rising = (step > 0) == ((to >> 31) == 0);
-            const float last = fromBits(to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count));
-            if (rising && last >= threshold) {
-                const std::uint32_t target = bitsOf(threshold);
-                const std::uint32_t gap = step > 0 ? target - to : to - target;
-                const std::uint32_t needed = (gap + stride - 1) / stride;
-                return {fromBits(to + static_cast<std::uint32_t>(step) * needed), taken + needed,
-                        RowRun::Stop::Threshold};
-            }
-        }
-        from = to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count);
-        x = fromBits(from);
-        taken += count;
+bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
+{
+    if (taken_ >= limit) {
+        stop_ = RowRun::Stop::Limit;
+        return false;
     }
-    return {x, taken, RowRun::Stop::Limit};
+    // One real tick.
+    const float next = x_ + agility_;
+    const std::uint32_t to = bitsOf(next);
+    if (to == from_) {
+        stop_ = RowRun::Stop::Fixed;
+        return false;
+    }
+    x_ = next;
+    ++taken_;
+    if (stopAtThreshold && x_ >= threshold) {
+        from_ = to;
+        stop_ = RowRun::Stop::Threshold;
+        return false;
+    }
+
+    // A tick inside one binade gives the step of the next ones, unless it
+    // was a tie from an odd grid point.
+    const auto step = static_cast<std::int32_t>(to - from_);
+    const bool inBinade = ((from_ ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
+    const bool settled = ((to & Exponent) >> 23) != tieBinade_ || (from_ & 1) == 0;
+    from_ = to;
+    if (!inBinade || !settled)
+        return true;
+
+    // Ticks whose results stay inside: growing, up to the binade's top edge,
+    // which is where the rounding on this grid lands too; shrinking, strictly
+    // above its lowest float, below which the grid is finer.
+    const std::uint32_t base = to & BinadeMask;
+    const std::uint32_t stride = step > 0 ? static_cast<std::uint32_t>(step) : 0u - static_cast<std::uint32_t>(step);
+    if (step < 0 && to == base)
+        return true;
+    const std::uint32_t room = step > 0 ? base + BinadeSize - to : to - base - 1;
+    std::uint64_t count = room / stride;
+    if (count > limit - taken_)
+        count = limit - taken_;
+    if (count == 0)
+        return true;
+
+    if (stopAtThreshold) {
+        // Rising values (the pattern grows for positive values, shrinks for
+        // negative ones) that end at or above the threshold meet it first at
+        // the tick that carries the pattern across the threshold's own. x
+        // stands below the threshold, so falling values never reach it.
+        const bool rising = (step > 0) == ((to >> 31) == 0);
+        const float last = fromBits(to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count));
+        if (rising && last >= threshold) {
+            const std::uint32_t target = bitsOf(threshold);
+            const std::uint32_t gap = step > 0 ? target - to : to - target;
+            const std::uint32_t needed = (gap + stride - 1) / stride;
+            from_ = to + static_cast<std::uint32_t>(step) * needed;
+            x_ = fromBits(from_);
+            taken_ += needed;
+            stop_ = RowRun::Stop::Threshold;
+            return false;
+        }
+    }
+    from_ = to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count);
+    x_ = fromBits(from_);
+    taken_ += count;
+    return true;
+}
+
+RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold, float threshold)
+{
+    RowClock clock(readiness, agility);
+    while (clock.step(limit, stopAtThreshold, threshold)) {
+    }
+    return clock.run();
 }
 
 } // namespace tavrin

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace tavrin {
@@ -49,27 +50,29 @@ public:
         return RowIndex{static_cast<int>(acting) + 1};
     }
 
-    [[nodiscard]] float readiness(RowIndex row) const { return readiness_[row.slot()]; }
+    // A row's readiness, with every tick it has been through.
+    [[nodiscard]] float readiness(RowIndex row) const;
     [[nodiscard]] float agility(RowIndex row) const { return agility_[row.slot()]; }
 
 private:
     // The search works on slots, 0 to RowCount - 1; NoTurn stands for no row.
     static constexpr std::size_t NoTurn = RowCount;
 
-    // Finds the still rows and the sure risers anew, after a value was set.
+    // Adds to every row the ticks held back from it.
+    void catchUp();
+    // Finds anew, after a value was set, whether a turn is sure to come.
     void surveyRows();
     // The search from a state with no row at the threshold: ticks until some
     // row stands there, lets the lowest-numbered such row pay and returns its
     // slot, or NoTurn.
     //
     // Most turns come within a few ticks: those are taken one by one, just
-    // as the rule reads. A row that is sure to rise at every tick (and so
-    // stands below the threshold before each one) rules out a tick that
-    // raises nothing, so then the loop need not look for one. Returns
-    // NoTurn, having ticked, when no turn came within those ticks.
+    // as the rule reads. While a turn is sure to come, every tick raises
+    // some row, so the loop need not look for a tick that raises nothing.
+    // Returns NoTurn, having ticked, when no turn came within those ticks.
     std::size_t tickByTick()
     {
-        if (!sureRiser_)
+        if (!turnIsSure_)
             return NoTurn;
         constexpr int DirectTicks = 32;
         for (int tick = 0; tick < DirectTicks; ++tick) {
@@ -98,12 +101,15 @@ private:
 
     Values readiness_{};
     Values agility_{};
-    // Rows past this many stand still below the threshold: a tick leaves them
-    // exactly as they are, and none of them ever gets a turn, so the search
-    // by runs leaves them out.
-    std::size_t liveRows_ = 0;
-    // Some row below the threshold is sure to rise at every tick.
-    bool sureRiser_ = false;
+    // Ticks not yet added to a row that no longer takes part in the search:
+    // one that no tick raises any more, or one too slow ever to reach the
+    // threshold while another row's turn is sure to come. Its readiness
+    // stays below the threshold, so the rule's first step passes it over
+    // either way, and readiness() adds these ticks when it is asked.
+    std::array<std::uint64_t, RowCount> heldBack_{};
+    // Some row is sure to reach the threshold: every tick raises it until it
+    // does, and it pays 100 only from 100 or more.
+    bool turnIsSure_ = false;
 };
 
 } // namespace tavrin
