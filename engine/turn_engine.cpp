@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tavrin {
 namespace {
@@ -14,10 +15,18 @@ namespace {
 // the spacing of [64, 128) or more: such a row never reaches the threshold.
 constexpr float HalfSpacingAt64 = 0x1p-18f;
 
+void refuseNaN(float agility)
+{
+    if (std::isnan(agility))
+        throw std::invalid_argument("agility is not a number");
+}
+
 } // namespace
 
 TurnEngine::TurnEngine(const Values& readiness, const Values& agility) : readiness_(readiness), agility_(agility)
 {
+    for (const float a : agility)
+        refuseNaN(a);
     surveyRows();
 }
 
@@ -35,6 +44,7 @@ void TurnEngine::startBattle(RandomSource& random)
 
 void TurnEngine::setAgility(RowIndex row, float agility)
 {
+    refuseNaN(agility);
     // The ticks held back were ticks of the old agility.
     catchUp();
     agility_[row.slot()] = agility;

@@ -23,13 +23,18 @@ public:
 
     // All values 0.
     TurnEngine() = default;
-    // A battle already under way, rows 1 to 10 in order.
+    // A battle already under way, rows 1 to 10 in order. Any float will do
+    // for readiness; an agility must be a number, or std::invalid_argument
+    // is thrown. No start makes a NaN agility, and with NaN on both sides of
+    // a tick the NaN that comes out depends on the order the compiler gives
+    // the two operands.
     TurnEngine(const Values& readiness, const Values& agility);
 
     // Draws a fresh starting readiness for rows 1 to 10, one draw each, in row
     // order. Agility is left as it is.
     void startBattle(RandomSource& random);
 
+    // A NaN agility throws std::invalid_argument and changes nothing.
     void setAgility(RowIndex row, float agility);
 
     // Advances the clock by whole ticks until some row stands at or above the
