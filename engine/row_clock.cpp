@@ -48,33 +48,38 @@ RowClock::RowClock(float readiness, float agility) : x_(readiness), agility_(agi
 
 bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
 {
-    if (taken_ >= limit) {
-        stop_ = RowRun::Stop::Limit;
-        return false;
-    }
-    // One real tick.
-    const float next = x_ + agility_;
-    const std::uint32_t to = bitsOf(next);
-    if (to == from_) {
-        stop_ = RowRun::Stop::Fixed;
-        return false;
-    }
-    x_ = next;
-    ++taken_;
-    if (stopAtThreshold && x_ >= threshold) {
+    // Real ticks until one goes from a float of a binade to a float of the
+    // same binade and so gives the step of the ticks that follow it there:
+    // as a rule the tick that enters the binade and the one after it.
+    std::uint32_t to = 0;
+    std::int32_t step = 0;
+    for (;;) {
+        if (taken_ >= limit) {
+            stop_ = RowRun::Stop::Limit;
+            return running_ = false;
+        }
+        const float next = x_ + agility_;
+        to = bitsOf(next);
+        if (to == from_) {
+            stop_ = RowRun::Stop::Fixed;
+            return running_ = false;
+        }
+        x_ = next;
+        ++taken_;
+        if (stopAtThreshold && x_ >= threshold) {
+            from_ = to;
+            stop_ = RowRun::Stop::Threshold;
+            return running_ = false;
+        }
+        // Not a step to go by: a tick across an edge, one onto the
+        // infinities' exponent, or a tie from an odd grid point.
+        step = static_cast<std::int32_t>(to - from_);
+        const bool inBinade = ((from_ ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
+        const bool settled = ((to & Exponent) >> 23) != tieBinade_ || (from_ & 1) == 0;
         from_ = to;
-        stop_ = RowRun::Stop::Threshold;
-        return false;
+        if (inBinade && settled)
+            break;
     }
-
-    // A tick inside one binade gives the step of the next ones, unless it
-    // was a tie from an odd grid point.
-    const auto step = static_cast<std::int32_t>(to - from_);
-    const bool inBinade = ((from_ ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
-    const bool settled = ((to & Exponent) >> 23) != tieBinade_ || (from_ & 1) == 0;
-    from_ = to;
-    if (!inBinade || !settled)
-        return true;
 
     // Ticks whose results stay inside: growing, up to the binade's top edge,
     // which is where the rounding on this grid lands too; shrinking, strictly
@@ -84,7 +89,12 @@ bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
     if (step < 0 && to == base)
         return true;
     const std::uint32_t room = step > 0 ? base + BinadeSize - to : to - base - 1;
-    std::uint64_t count = room / stride;
+    // room / stride, rounded down, by a float division: both are whole
+    // numbers below 2^23, so the quotient lies at least 1 / stride below the
+    // next whole number, more than half a float spacing there, and rounding
+    // never carries it up. It is quicker than an integer division, and the
+    // rows that run side by side need one per binade each.
+    std::uint64_t count = static_cast<std::uint32_t>(static_cast<float>(room) / static_cast<float>(stride));
     if (count > limit - taken_)
         count = limit - taken_;
     if (count == 0)
@@ -105,13 +115,32 @@ bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
             x_ = fromBits(from_);
             taken_ += needed;
             stop_ = RowRun::Stop::Threshold;
-            return false;
+            return running_ = false;
         }
     }
     from_ = to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count);
     x_ = fromBits(from_);
     taken_ += count;
     return true;
+}
+
+std::uint64_t raceToThreshold(RowClock* clocks, std::size_t count, std::uint64_t limit, float threshold)
+{
+    // One step of each row in turn: the rows' steps do not depend on each
+    // other, so the processor overlaps them.
+    for (bool any = true; any;) {
+        any = false;
+        for (std::size_t k = 0; k < count; ++k) {
+            RowClock& clock = clocks[k];
+            if (!clock.running())
+                continue;
+            if (clock.step(limit, true, threshold))
+                any = true;
+            else if (clock.run().stop == RowRun::Stop::Threshold)
+                limit = clock.run().ticks;
+        }
+    }
+    return limit;
 }
 
 RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold, float threshold)

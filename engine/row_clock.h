@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -40,6 +41,7 @@ public:
     // that leaves x at or above `threshold`.
     bool step(std::uint64_t limit, bool stopAtThreshold, float threshold);
 
+    [[nodiscard]] bool running() const { return running_; }
     // Where the run stands, and why it stopped once step() returned false.
     [[nodiscard]] RowRun run() const { return {x_, taken_, stop_}; }
 
@@ -50,7 +52,16 @@ private:
     std::uint32_t tieBinade_ = 0; // the one exponent whose grid the agility splits in half
     std::uint64_t taken_ = 0;
     RowRun::Stop stop_ = RowRun::Stop::Limit;
+    bool running_ = true;
 };
+
+// Runs rows side by side towards `threshold`: each stops after the tick that
+// brings it there, or when no tick changes it any more, or once it has taken
+// more ticks than the earliest of those threshold stops so far (at most
+// `limit`). Returns that earliest stop's tick count, or `limit` when none
+// came within it. A row that stopped past the returned count did not reach
+// the threshold by then, but stands beyond it.
+std::uint64_t raceToThreshold(RowClock* clocks, std::size_t count, std::uint64_t limit, float threshold);
 
 // Advances `readiness` by up to `limit` ticks of `agility`. With
 // `stopAtThreshold`, stops after the first tick that leaves it at or above

@@ -113,29 +113,12 @@ std::size_t TurnEngine::searchByRuns()
     }
 
     std::array<RowClock, RowCount> clocks;
-    std::array<bool, RowCount> going{};
-    for (std::size_t k = 0; k < runners; ++k) {
+    for (std::size_t k = 0; k < runners; ++k)
         clocks[k] = RowClock(readiness_[order[k]], agility_[order[k]]);
-        going[k] = true;
-    }
-    std::uint64_t turnAfter = Unbounded;
-    const auto step = [&](std::size_t k) {
-        going[k] = clocks[k].step(turnAfter, true, TurnThreshold);
-        if (!going[k] && clocks[k].run().stop == RowRun::Stop::Threshold)
-            turnAfter = std::min(turnAfter, clocks[k].run().ticks);
-        return going[k];
-    };
-    if (runners > 0) {
-        while (step(0)) {
-        }
-    }
-    for (bool any = true; any;) {
-        any = false;
-        for (std::size_t k = 1; k < runners; ++k) {
-            if (going[k])
-                any = step(k) || any;
-        }
-    }
+    std::uint64_t turnAfter =
+        raceToThreshold(clocks.data(), std::min<std::size_t>(runners, 1), Unbounded, TurnThreshold);
+    if (runners > 1)
+        turnAfter = raceToThreshold(clocks.data() + 1, runners - 1, turnAfter, TurnThreshold);
 
     // A search that finds no turn stops after the first tick that raises no
     // row: every row that ran has come to a fixed point by then.

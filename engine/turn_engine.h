@@ -50,9 +50,10 @@ public:
             acting = tickByTick();
         if (acting == NoTurn)
             acting = searchByRuns();
-        if (acting == NoTurn)
-            return std::nullopt;
-        return RowIndex{static_cast<int>(acting) + 1};
+        // Built in one expression: GCC 12 puts an optional<RowIndex> that is
+        // filled in on several paths into memory and loads it back whole, a
+        // stall that costs more than the rest of a Next without a tick.
+        return acting < NoTurn ? std::optional<RowIndex>(std::in_place, static_cast<int>(acting) + 1) : std::nullopt;
     }
 
     // A row's readiness, with every tick it has been through.

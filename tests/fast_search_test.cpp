@@ -377,8 +377,11 @@ TEST(FastSearch, EqualsTheTickByTickSearchWithInfinitiesAndNaN)
             if (slot == battle.pace)
                 continue;
             // NaN goes into readiness only: the engine refuses a NaN agility.
+            // So does everything in a battle nobody can win, where a row
+            // that rose would keep the reference ticking for hours.
             const float special = specials[values.below(std::size(specials))];
-            (values.below(2) || std::isnan(special) ? battle.readiness : battle.agility)[slot] = special;
+            const bool intoReadiness = values.below(2) || std::isnan(special) || !battle.pace;
+            (intoReadiness ? battle.readiness : battle.agility)[slot] = special;
         }
         TurnEngine engine(battle.readiness, battle.agility);
         ReferenceEngine reference{battle.readiness, battle.agility};
