@@ -48,6 +48,12 @@ RowClock::RowClock(float readiness, float agility) : x_(readiness), agility_(agi
 
 bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
 {
+    if (taken_ >= limit) {
+        stop_ = RowRun::Stop::Limit;
+        return running_ = false;
+    }
+    stepFrom_ = x_;
+    stepTaken_ = taken_;
     // Real ticks until one goes from a float of a binade to a float of the
     // same binade and so gives the step of the ticks that follow it there:
     // as a rule the tick that enters the binade and the one after it.
@@ -89,12 +95,7 @@ bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
     if (step < 0 && to == base)
         return true;
     const std::uint32_t room = step > 0 ? base + BinadeSize - to : to - base - 1;
-    // room / stride, rounded down, by a float division: both are whole
-    // numbers below 2^23, so the quotient lies at least 1 / stride below the
-    // next whole number, more than half a float spacing there, and rounding
-    // never carries it up. It is quicker than an integer division, and the
-    // rows that run side by side need one per binade each.
-    std::uint64_t count = static_cast<std::uint32_t>(static_cast<float>(room) / static_cast<float>(stride));
+    std::uint64_t count = room / stride;
     if (count > limit - taken_)
         count = limit - taken_;
     if (count == 0)
@@ -122,6 +123,17 @@ bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
     x_ = fromBits(from_);
     taken_ += count;
     return true;
+}
+
+float RowClock::readinessAfter(std::uint64_t ticks, float start) const
+{
+    if (ticks == taken_ || (stop_ == RowRun::Stop::Fixed && taken_ <= ticks))
+        return x_;
+    if (taken_ < ticks)
+        return advanceRow(x_, agility_, ticks - taken_, false, 0).readiness;
+    if (stepTaken_ <= ticks)
+        return advanceRow(stepFrom_, agility_, ticks - stepTaken_, false, 0).readiness;
+    return advanceRow(start, agility_, ticks, false, 0).readiness;
 }
 
 std::uint64_t raceToThreshold(RowClock* clocks, std::size_t count, std::uint64_t limit, float threshold)

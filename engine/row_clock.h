@@ -42,6 +42,11 @@ public:
     bool step(std::uint64_t limit, bool stopAtThreshold, float threshold);
 
     [[nodiscard]] bool running() const { return running_; }
+    // The float after `ticks` ticks from `start`, where the run began: the
+    // run's own where it stopped there or stands still by then, else from
+    // where its last step began when that was not past `ticks` (a run that
+    // went past a turn found later by another), else from the start again.
+    [[nodiscard]] float readinessAfter(std::uint64_t ticks, float start) const;
     // Where the run stands, and why it stopped once step() returned false.
     [[nodiscard]] RowRun run() const { return {x_, taken_, stop_}; }
 
@@ -51,6 +56,8 @@ private:
     std::uint32_t from_ = 0;      // the bit pattern of x_
     std::uint32_t tieBinade_ = 0; // the one exponent whose grid the agility splits in half
     std::uint64_t taken_ = 0;
+    float stepFrom_ = 0;          // where the last step began,
+    std::uint64_t stepTaken_ = 0; // after this many ticks
     RowRun::Stop stop_ = RowRun::Stop::Limit;
     bool running_ = true;
 };

@@ -84,7 +84,8 @@ std::size_t TurnEngine::searchByRuns()
     // threshold runs on its own: until it gets there, or no tick raises it
     // any more, or it has taken as many ticks as the earliest turn found so
     // far. Then every row is brought to where the search one tick at a time
-    // would have stopped.
+    // would have stopped; one that ran past a turn found later by another
+    // goes again from where its last step began.
     //
     // A row that the next tick does not raise is never raised again: it
     // stands still (or at NaN), or it falls. It takes no part; nor does a
@@ -128,13 +129,8 @@ std::size_t TurnEngine::searchByRuns()
         for (std::size_t k = 0; k < runners; ++k)
             ticks = std::max(ticks, clocks[k].run().ticks + 1);
     }
-    for (std::size_t k = 0; k < runners; ++k) {
-        RowRun run = clocks[k].run();
-        // A row that ran past a turn found later by another runs again.
-        if (run.ticks != ticks && !(run.stop == RowRun::Stop::Fixed && run.ticks <= ticks))
-            run = advanceRow(readiness_[order[k]], agility_[order[k]], ticks, false, TurnThreshold);
-        readiness_[order[k]] = run.readiness;
-    }
+    for (std::size_t k = 0; k < runners; ++k)
+        readiness_[order[k]] = clocks[k].readinessAfter(ticks, readiness_[order[k]]);
     for (std::size_t i = 0; i < RowCount; ++i) {
         if (!runs[i])
             heldBack_[i] = ticks < Unbounded - heldBack_[i] ? heldBack_[i] + ticks : Unbounded;
