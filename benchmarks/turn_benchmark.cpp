@@ -107,11 +107,19 @@ struct AdmittedStart {
     std::array<const char*, RowCount> texts;
 };
 
-// The slowest start found by --find-worst.
-const AdmittedStart WorstAdmitted{{0, 0, 0, 0, 0, 0, 0, 0, 0, 45},
-                                  {"3.8156522e-06", "3.82404e-06", "3.820429e-06", "3.8154844e-06", "3.8154485e-06",
-                                   "3.8204294e-06", "3.8154835e-06", "3.8156522e-06", "3.8154844e-06",
-                                   "3.8146973e-06"}};
+// The slowest start found by --find-worst: ten rows that may all take the
+// turn, climbing from 0 (one from 30) at agilities just above 2^-18 and
+// near 1.46 times that.
+const AdmittedStart WorstAdmitted{{0, 0, 0, 0, 0, 0, 0, 30, 0, 0},
+                                  {"3.8146977e-06", "5.5655205e-06", "3.8581875e-06", "3.814698e-06", "3.855309e-06",
+                                   "3.8581875e-06", "5.56552e-06", "3.8416124e-06", "3.8146977e-06", "3.852367e-06"}};
+
+// The slowest start before rows that cannot take the turn were left to wait:
+// row 1 just above 2^-18 from 0, nine rows falling through zero.
+const AdmittedStart FallingRows{{0, 44, 42, 41, 9, 47, 48, 23, 14, 48},
+                                {"1.5327672e-05", "-1.14025e-05", "-1.9584595e-05", "-1.1440618e-05", "-2.4426026e-06",
+                                 "-2.7594579e-05", "-1.0528088e-05", "-4.8421907e-06", "-2.2047258e-05",
+                                 "-1.5224269e-05"}};
 
 // The start with the most ticks to its first turn, the plain loop's slowest:
 // row 1 from a roll of 0 on the smallest agility admitted, beside rows that
@@ -241,6 +249,7 @@ BENCHMARK_CAPTURE(fastFirstNext, worst_admitted_first_next, WorstAdmitted)->Unit
 BENCHMARK_CAPTURE(plainFirstNext, worst_admitted_first_next, WorstAdmitted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK_CAPTURE(fastFirstNext, falling_rows_first_next, FallingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(fastFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fastWorstBattle)->Name("fastSearch/worst_admitted_battle")->Unit(benchmark::kMicrosecond);
