@@ -44,7 +44,9 @@ public:
     [[nodiscard]] std::optional<RowIndex> nextTurn()
     {
         // Inline, so that the caller gets the row in registers, and so that a
-        // turn that needs no tick costs no more than the rule's first step.
+        // turn that needs no tick or a few costs about what the rule's own
+        // loop costs (a little more, for the frame the compiler sets up for
+        // the ticks and the call below).
         std::size_t acting = payLowestReady();
         if (acting == NoTurn)
             acting = tickByTick();
