@@ -38,18 +38,21 @@ using tavrin::RowIndex;
 using tavrin::TurnEngine;
 using Values = TurnEngine::Values;
 
-// The rule itself: look for a row at 100, else tick every row once.
+constexpr float FloatMax = std::numeric_limits<float>::max();
+
+// The rule itself: look for a row at 100, else tick every row once. It
+// answers as the engine does, so that both answers cost the same to use.
 struct PlainLoop {
     Values readiness;
     Values agility;
 
-    int nextTurn()
+    std::optional<RowIndex> nextTurn()
     {
         for (;;) {
             for (std::size_t row = 0; row < readiness.size(); ++row) {
                 if (readiness[row] >= 100.0f) {
                     readiness[row] = readiness[row] - 100.0f;
-                    return static_cast<int>(row) + 1;
+                    return std::optional<RowIndex>(std::in_place, static_cast<int>(row) + 1);
                 }
             }
             for (std::size_t row = 0; row < readiness.size(); ++row)
@@ -57,6 +60,20 @@ struct PlainLoop {
         }
     }
 };
+
+// One Next as the window makes it: through a call the compiler does not
+// inline, on an engine whose state lives in memory, the row handed back as a
+// plain number. Both engines go through the same call, so neither keeps its
+// state in registers from one Next to the next, and both answers are read
+// the same way: left to a benchmark::DoNotOptimize of its own, GCC 12 may
+// store a std::optional<RowIndex> to memory and load it back, which costs
+// more than a Next without a tick.
+template <typename Engine>
+[[gnu::noinline]] int next(Engine& engine)
+{
+    const std::optional<RowIndex> row = engine.nextTurn();
+    return row ? row->number() : 0;
+}
 
 struct Battle {
     Values readiness;
@@ -76,6 +93,10 @@ const Battle OneFastRow{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 15, 5, 20
 // Ten combatants of agility 1 to 100.
 const Battle TenRows{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 55, 1, 100, 37, 64, 5, 91, 23}};
 
+// One combatant of agility 1.7 beside nine at 0: every turn waits 48 to 59
+// ticks, past the ones the engine takes one by one.
+const Battle SlowWait{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {1.7f, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+
 // Row 1 moves 0.0001 a tick; nobody else moves: a million ticks a turn.
 const Battle MillionTicks{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1e-4f, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -86,11 +107,19 @@ struct AdmittedStart {
     std::array<const char*, RowCount> texts;
 };
 
-// The slowest start found by --find-worst.
-const AdmittedStart WorstAdmitted{{0, 44, 42, 41, 9, 47, 48, 23, 14, 48},
-                                  {"1.5327672e-05", "-1.14025e-05", "-1.9584595e-05", "-1.1440618e-05",
-                                   "-2.4426026e-06", "-2.7594579e-05", "-1.0528088e-05", "-4.8421907e-06",
-                                   "-2.2047258e-05", "-1.5224269e-05"}};
+// The slowest start found by --find-worst: ten rows that may all take the
+// turn, climbing from 0 (one from 30) at agilities just above 2^-18 and
+// near 1.46 times that.
+const AdmittedStart WorstAdmitted{{0, 0, 0, 0, 0, 0, 0, 30, 0, 0},
+                                  {"3.8146977e-06", "5.5655205e-06", "3.8581875e-06", "3.814698e-06", "3.855309e-06",
+                                   "3.8581875e-06", "5.56552e-06", "3.8416124e-06", "3.8146977e-06", "3.852367e-06"}};
+
+// The slowest start before rows that cannot take the turn were left to wait:
+// row 1 just above 2^-18 from 0, nine rows falling through zero.
+const AdmittedStart FallingRows{{0, 44, 42, 41, 9, 47, 48, 23, 14, 48},
+                                {"1.5327672e-05", "-1.14025e-05", "-1.9584595e-05", "-1.1440618e-05", "-2.4426026e-06",
+                                 "-2.7594579e-05", "-1.0528088e-05", "-4.8421907e-06", "-2.2047258e-05",
+                                 "-1.5224269e-05"}};
 
 // The start with the most ticks to its first turn, the plain loop's slowest:
 // row 1 from a roll of 0 on the smallest agility admitted, beside rows that
@@ -157,23 +186,18 @@ TurnEngine startAdmitted(const AdmittedStart& start)
     return *engine;
 }
 
-// Both engines keep their state in memory from one Next to the next, as the
-// window's engine does: left to itself, the compiler would keep the plain
-// loop's twenty floats in registers across the whole benchmark.
 void fastSearch(benchmark::State& state, const Battle& battle)
 {
     TurnEngine engine(battle.readiness, battle.agility);
-    benchmark::DoNotOptimize(&engine);
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine.nextTurn());
+        benchmark::DoNotOptimize(next(engine));
 }
 
 void plainLoop(benchmark::State& state, const Battle& battle)
 {
     PlainLoop engine{battle.readiness, battle.agility};
-    benchmark::DoNotOptimize(&engine);
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine.nextTurn());
+        benchmark::DoNotOptimize(next(engine));
 }
 
 // The first Next after the start, every iteration from a fresh copy of the
@@ -183,8 +207,7 @@ void fastFirstNext(benchmark::State& state, const AdmittedStart& start)
     const TurnEngine started = startAdmitted(start);
     for (auto _ : state) {
         TurnEngine engine = started;
-        benchmark::DoNotOptimize(engine.nextTurn());
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(next(engine));
     }
 }
 
@@ -198,8 +221,7 @@ void plainFirstNext(benchmark::State& state, const AdmittedStart& start)
     }
     for (auto _ : state) {
         PlainLoop engine = plain;
-        benchmark::DoNotOptimize(engine.nextTurn());
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(next(engine));
     }
 }
 
@@ -207,7 +229,7 @@ void fastWorstBattle(benchmark::State& state)
 {
     TurnEngine engine = startAdmitted(WorstAdmitted);
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine.nextTurn());
+        benchmark::DoNotOptimize(next(engine));
 }
 
 } // namespace
@@ -220,12 +242,15 @@ BENCHMARK_CAPTURE(fastSearch, one_fast_row, OneFastRow);
 BENCHMARK_CAPTURE(plainLoop, one_fast_row, OneFastRow);
 BENCHMARK_CAPTURE(fastSearch, ten_rows, TenRows);
 BENCHMARK_CAPTURE(plainLoop, ten_rows, TenRows);
+BENCHMARK_CAPTURE(fastSearch, slow_wait, SlowWait);
+BENCHMARK_CAPTURE(plainLoop, slow_wait, SlowWait);
 BENCHMARK_CAPTURE(fastSearch, million_ticks, MillionTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainLoop, million_ticks, MillionTicks)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fastFirstNext, worst_admitted_first_next, WorstAdmitted)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainFirstNext, worst_admitted_first_next, WorstAdmitted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK_CAPTURE(fastFirstNext, falling_rows_first_next, FallingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(fastFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fastWorstBattle)->Name("fastSearch/worst_admitted_battle")->Unit(benchmark::kMicrosecond);
@@ -264,7 +289,7 @@ double slowestNext(const Candidate& candidate, int repeats)
         TurnEngine engine = *started;
         for (double& time : least) {
             const auto begin = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(engine.nextTurn());
+            benchmark::DoNotOptimize(next(engine));
             const auto end = std::chrono::steady_clock::now();
             time = std::min(time, std::chrono::duration<double>(end - begin).count());
         }
@@ -278,17 +303,35 @@ public:
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
 
-    // Agilities of every size a text can give, the tiniest most often: they
-    // are the ones that cross the most binades.
+    float nudged(float value, int most)
+    {
+        const int steps = below(2 * most + 1) - most;
+        for (int i = 0; i < std::abs(steps); ++i)
+            value = std::nextafter(value, steps > 0 ? std::numeric_limits<float>::max() : -FloatMax);
+        return value;
+    }
+
+    // Agilities of every size a text can give, the slowest ones most often:
+    // they are the ones that cross the most binades. Among them: just above
+    // 2^-18 either way (the slowest row 1, and rows that fall as slowly
+    // through zero), next to a power of two (where a binade's grid takes
+    // the agility exactly), and odd multiples of half a grid spacing (whose
+    // sums tie).
     float agility()
     {
         const float sign = below(2) ? 1.0f : -1.0f;
-        switch (below(5)) {
+        switch (below(9)) {
         case 0: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -149 + below(149));
         case 1: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -30 + below(25));
         case 2: return sign * std::ldexp(static_cast<float>(1 + below(7)), -149);
         case 3: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -20 + below(28));
-        default: return std::nextafter(0x1p-18f, 1.0f) * static_cast<float>(1 + below(3));
+        case 4: return sign * nudged(0x1p-18f, 16);
+        case 5: return sign * nudged(std::ldexp(1.0f, -22 + below(30)), 4);
+        case 6: {
+            const int binade = -14 + below(21);
+            return sign * std::ldexp(static_cast<float>(2 * below(1 << 12) + 1), binade - 24);
+        }
+        default: return nudged(0x1p-18f, 1 << below(12)) * static_cast<float>(1 + below(3));
         }
     }
 
@@ -296,35 +339,46 @@ public:
     {
         const auto row = static_cast<std::size_t>(below(RowCount));
         float& a = candidate.agility[row];
-        switch (below(6)) {
+        switch (below(8)) {
         case 0: candidate.rolls[row] = below(50); break;
         case 1: candidate.rolls[row] = std::clamp(candidate.rolls[row] + (below(2) ? 1 : -1), 0, 49); break;
         case 2: a = agility(); break;
         case 3: a = std::ldexp(a, below(9) - 4); break;
-        case 4: {
-            const int steps = 1 + below(1 << below(20));
-            const bool up = below(2) != 0;
-            for (int i = 0; i < steps; ++i)
-                a = std::nextafter(a, up ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max());
+        case 4: a = nudged(a, 1 << below(20)); break;
+        case 5: {
+            // Another row's twin, or nearly: rows that meet the threshold on
+            // the same tick.
+            const auto other = static_cast<std::size_t>(below(RowCount));
+            candidate.rolls[row] = candidate.rolls[other];
+            a = nudged(candidate.agility[other], below(3));
             break;
         }
+        case 6: candidate.rolls[row] = 0; break;
         default: a = -a;
         }
         if (!std::isfinite(a))
             a = std::numeric_limits<float>::max();
         // Row 1 must be admitted: above the smallest agility that moves it.
-        if (row == 0 && !(candidate.agility[0] > tavrin::BattleCommands::SmallestRowOneAgility))
+        if (!(candidate.agility[0] > tavrin::BattleCommands::SmallestRowOneAgility))
             candidate.agility[0] = std::nextafter(0x1p-18f, 1.0f);
     }
 
     Candidate fresh()
     {
         Candidate candidate;
+        const int kind = below(3);
         for (std::size_t i = 0; i < RowCount; ++i) {
             candidate.rolls[i] = below(3) ? 0 : below(50);
             candidate.agility[i] = agility();
+            // Rows that all may take the turn, or that all fall through zero.
+            if (kind == 1)
+                candidate.agility[i] = nudged(0x1p-18f, 1 << below(16));
+            else if (kind == 2)
+                candidate.agility[i] = -nudged(0x1p-18f, 1 << below(16));
         }
-        candidate.agility[0] = std::nextafter(0x1p-18f, 1.0f);
+        candidate.agility[0] = nudged(std::nextafter(0x1p-18f, 1.0f), 1 << below(8));
+        if (!(candidate.agility[0] > tavrin::BattleCommands::SmallestRowOneAgility))
+            candidate.agility[0] = std::nextafter(0x1p-18f, 1.0f);
         return candidate;
     }
 
@@ -391,10 +445,9 @@ template <typename Engine>
 double timeNexts(const Battle& battle, int nexts)
 {
     Engine engine{battle.readiness, battle.agility};
-    benchmark::DoNotOptimize(&engine);
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < nexts; ++i)
-        benchmark::DoNotOptimize(engine.nextTurn());
+        benchmark::DoNotOptimize(next(engine));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
@@ -403,20 +456,29 @@ double timeNexts(const Battle& battle, int nexts)
 // slows both alike: the least and the median ratio of the rounds.
 int compareClasses(int rounds)
 {
-    const std::pair<const char*, const Battle*> classes[] = {
-        {"typical", &Typical}, {"crowded", &Crowded}, {"one_fast_row", &OneFastRow}, {"ten_rows", &TenRows}};
-    constexpr int Nexts = 20000;
-    for (const auto& [name, battle] : classes) {
+    // Each timing long enough (about a millisecond) that the clock's
+    // resolution and a stray interrupt do not matter.
+    struct Class {
+        const char* name;
+        const Battle* battle;
+        int nexts;
+    };
+    const Class classes[] = {{"typical", &Typical, 100000},
+                             {"crowded", &Crowded, 200000},
+                             {"one_fast_row", &OneFastRow, 200000},
+                             {"ten_rows", &TenRows, 200000},
+                             {"slow_wait", &SlowWait, 5000}};
+    for (const auto& [name, battle, nexts] : classes) {
         std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round) {
             double fast = 0;
             double plain = 0;
             if (round % 2 == 0) {
-                fast = timeNexts<TurnEngine>(*battle, Nexts);
-                plain = timeNexts<PlainLoop>(*battle, Nexts);
+                fast = timeNexts<TurnEngine>(*battle, nexts);
+                plain = timeNexts<PlainLoop>(*battle, nexts);
             } else {
-                plain = timeNexts<PlainLoop>(*battle, Nexts);
-                fast = timeNexts<TurnEngine>(*battle, Nexts);
+                plain = timeNexts<PlainLoop>(*battle, nexts);
+                fast = timeNexts<TurnEngine>(*battle, nexts);
             }
             ratios.push_back(fast / plain);
         }

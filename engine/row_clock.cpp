@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 // Runs of ticks on the floats' bit patterns.
 //
@@ -36,7 +35,7 @@ float fromBits(std::uint32_t bits)
 
 } // namespace
 
-RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold, float threshold)
+RowClock::RowClock(float readiness, float agility) : x_(readiness), agility_(agility), from_(bitsOf(readiness))
 {
     // The one binade whose grid the agility splits exactly in half: there
     // the grid's spacing is twice the value of the agility's lowest set bit.
@@ -44,67 +43,124 @@ RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stop
     const std::uint32_t size = bitsOf(agility) & ~SignBit;
     const std::uint32_t exponent = std::max(size >> 23, 1u);
     const std::uint32_t significand = (size & (BinadeSize - 1)) | (size >= BinadeSize ? BinadeSize : 0);
-    const auto tieBinade = exponent + 1 + static_cast<std::uint32_t>(std::countr_zero(significand));
+    tieBinade_ = exponent + 1 + static_cast<std::uint32_t>(std::countr_zero(significand));
+}
 
-    float x = readiness;
-    std::uint32_t from = bitsOf(x);
-    std::uint64_t taken = 0;
-
-    while (taken < limit) {
-        // One real tick.
-        const float next = x + agility;
-        const std::uint32_t to = bitsOf(next);
-        if (to == from || (std::isnan(next) && std::isnan(x)))
-            return {x, taken, RowRun::Stop::Fixed};
-        x = next;
-        ++taken;
-        if (stopAtThreshold && x >= threshold)
-            return {x, taken, RowRun::Stop::Threshold};
-
-        // A tick inside one binade gives the step of the next ones, unless it
-        // was a tie from an odd grid point.
-        const auto step = static_cast<std::int32_t>(to - from);
-        const bool inBinade = ((from ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
-        const bool settled = ((to & Exponent) >> 23) != tieBinade || (from & 1) == 0;
-        from = to;
-        if (!inBinade || !settled)
-            continue;
-
-        // Ticks whose results stay inside: growing, up to the binade's top
-        // edge, which is where the rounding on this grid lands too; shrinking,
-        // strictly above its lowest float, below which the grid is finer.
-        const std::uint32_t base = to & BinadeMask;
-        const std::uint32_t stride =
-            step > 0 ? static_cast<std::uint32_t>(step) : 0u - static_cast<std::uint32_t>(step);
-        if (step < 0 && to == base)
-            continue;
-        const std::uint32_t room = step > 0 ? base + BinadeSize - to : to - base - 1;
-        std::uint64_t count = room / stride;
-        if (count > limit - taken)
-            count = limit - taken;
-        if (count == 0)
-            continue;
-
-        if (stopAtThreshold) {
-            // Rising values (the pattern grows for positive values, shrinks for
-            // negative ones) that end at or above the threshold meet it first
-            // at the tick that carries the pattern across the threshold's own.
-            // x stands below the threshold, so falling values never reach it.
-            const bool rising = (step > 0) == ((to >> 31) == 0);
-            const float last = fromBits(to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count));
-            if (rising && last >= threshold) {
-                const std::uint32_t target = bitsOf(threshold);
-                const std::uint32_t gap = step > 0 ? target - to : to - target;
-                const std::uint32_t needed = (gap + stride - 1) / stride;
-                return {fromBits(to + static_cast<std::uint32_t>(step) * needed), taken + needed,
-                        RowRun::Stop::Threshold};
-            }
-        }
-        from = to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count);
-        x = fromBits(from);
-        taken += count;
+bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
+{
+    if (taken_ >= limit) {
+        stop_ = RowRun::Stop::Limit;
+        return running_ = false;
     }
-    return {x, taken, RowRun::Stop::Limit};
+    stepFrom_ = x_;
+    stepTaken_ = taken_;
+    // Real ticks until one goes from a float of a binade to a float of the
+    // same binade and so gives the step of the ticks that follow it there:
+    // as a rule the tick that enters the binade and the one after it.
+    std::uint32_t to = 0;
+    std::int32_t step = 0;
+    for (;;) {
+        if (taken_ >= limit) {
+            stop_ = RowRun::Stop::Limit;
+            return running_ = false;
+        }
+        const float next = x_ + agility_;
+        to = bitsOf(next);
+        if (to == from_) {
+            stop_ = RowRun::Stop::Fixed;
+            return running_ = false;
+        }
+        x_ = next;
+        ++taken_;
+        if (stopAtThreshold && x_ >= threshold) {
+            from_ = to;
+            stop_ = RowRun::Stop::Threshold;
+            return running_ = false;
+        }
+        // Not a step to go by: a tick across an edge, one onto the
+        // infinities' exponent, or a tie from an odd grid point.
+        step = static_cast<std::int32_t>(to - from_);
+        const bool inBinade = ((from_ ^ to) & BinadeMask) == 0 && (to & Exponent) != Exponent;
+        const bool settled = ((to & Exponent) >> 23) != tieBinade_ || (from_ & 1) == 0;
+        from_ = to;
+        if (inBinade && settled)
+            break;
+    }
+
+    // Ticks whose results stay inside: growing, up to the binade's top edge,
+    // which is where the rounding on this grid lands too; shrinking, strictly
+    // above its lowest float, below which the grid is finer.
+    const std::uint32_t base = to & BinadeMask;
+    const std::uint32_t stride = step > 0 ? static_cast<std::uint32_t>(step) : 0u - static_cast<std::uint32_t>(step);
+    if (step < 0 && to == base)
+        return true;
+    const std::uint32_t room = step > 0 ? base + BinadeSize - to : to - base - 1;
+    std::uint64_t count = room / stride;
+    if (count > limit - taken_)
+        count = limit - taken_;
+    if (count == 0)
+        return true;
+
+    if (stopAtThreshold) {
+        // Rising values (the pattern grows for positive values, shrinks for
+        // negative ones) that end at or above the threshold meet it first at
+        // the tick that carries the pattern across the threshold's own. x
+        // stands below the threshold, so falling values never reach it.
+        const bool rising = (step > 0) == ((to >> 31) == 0);
+        const float last = fromBits(to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count));
+        if (rising && last >= threshold) {
+            const std::uint32_t target = bitsOf(threshold);
+            const std::uint32_t gap = step > 0 ? target - to : to - target;
+            const std::uint32_t needed = (gap + stride - 1) / stride;
+            from_ = to + static_cast<std::uint32_t>(step) * needed;
+            x_ = fromBits(from_);
+            taken_ += needed;
+            stop_ = RowRun::Stop::Threshold;
+            return running_ = false;
+        }
+    }
+    from_ = to + static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(count);
+    x_ = fromBits(from_);
+    taken_ += count;
+    return true;
+}
+
+float RowClock::readinessAfter(std::uint64_t ticks, float start) const
+{
+    if (ticks == taken_ || (stop_ == RowRun::Stop::Fixed && taken_ <= ticks))
+        return x_;
+    if (taken_ < ticks)
+        return advanceRow(x_, agility_, ticks - taken_, false, 0).readiness;
+    if (stepTaken_ <= ticks)
+        return advanceRow(stepFrom_, agility_, ticks - stepTaken_, false, 0).readiness;
+    return advanceRow(start, agility_, ticks, false, 0).readiness;
+}
+
+std::uint64_t raceToThreshold(RowClock* clocks, std::size_t count, std::uint64_t limit, float threshold)
+{
+    // One step of each row in turn: the rows' steps do not depend on each
+    // other, so the processor overlaps them.
+    for (bool any = true; any;) {
+        any = false;
+        for (std::size_t k = 0; k < count; ++k) {
+            RowClock& clock = clocks[k];
+            if (!clock.running())
+                continue;
+            if (clock.step(limit, true, threshold))
+                any = true;
+            else if (clock.run().stop == RowRun::Stop::Threshold)
+                limit = clock.run().ticks;
+        }
+    }
+    return limit;
+}
+
+RowRun advanceRow(float readiness, float agility, std::uint64_t limit, bool stopAtThreshold, float threshold)
+{
+    RowClock clock(readiness, agility);
+    while (clock.step(limit, stopAtThreshold, threshold)) {
+    }
+    return clock.run();
 }
 
 } // namespace tavrin

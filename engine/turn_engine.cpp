@@ -3,14 +3,30 @@
 #include "row_clock.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <limits>
+#include <stdexcept>
 
 namespace tavrin {
+namespace {
+
+// Below 128 in magnitude floats lie at most 2^-17 apart. An agility above
+// half that raises any readiness there by at least one float at every tick;
+// one below it never carries a readiness past 64, where it would need half
+// the spacing of [64, 128) or more: such a row never reaches the threshold.
+constexpr float HalfSpacingAt64 = 0x1p-18f;
+
+void refuseNaN(float agility)
+{
+    if (std::isnan(agility))
+        throw std::invalid_argument("agility is not a number");
+}
+
+} // namespace
 
 TurnEngine::TurnEngine(const Values& readiness, const Values& agility) : readiness_(readiness), agility_(agility)
 {
+    for (const float a : agility)
+        refuseNaN(a);
     surveyRows();
 }
 
@@ -22,99 +38,102 @@ void TurnEngine::startBattle(RandomSource& random)
         const double u = random.nextUniform();
         value = static_cast<float>(std::floor(u * static_cast<double>(StartRollRange)));
     }
+    heldBack_.fill(0);
     surveyRows();
 }
 
 void TurnEngine::setAgility(RowIndex row, float agility)
 {
+    refuseNaN(agility);
+    // The ticks held back were ticks of the old agility.
+    catchUp();
     agility_[row.slot()] = agility;
     surveyRows();
 }
 
+float TurnEngine::readiness(RowIndex row) const
+{
+    const std::size_t i = row.slot();
+    if (heldBack_[i] == 0)
+        return readiness_[i];
+    return advanceRow(readiness_[i], agility_[i], heldBack_[i], false, TurnThreshold).readiness;
+}
+
+void TurnEngine::catchUp()
+{
+    for (const RowIndex row : RowIndex::all())
+        readiness_[row.slot()] = readiness(row);
+    heldBack_.fill(0);
+}
+
 void TurnEngine::surveyRows()
 {
-    // A tick adds +0 to a still row and gives back the very same bits; only
-    // -0 (which +0 turns into +0) and NaN (whose signalling bit it may clear)
-    // would change. A still row below the threshold never gets a turn, and
-    // the search can leave it alone. Readiness moves by nothing but ticks and
-    // payments, and a payment from 100 or more leaves neither -0 nor NaN, so
-    // such a row stays so, and a sure riser stays one, until a value is set
-    // from outside.
-    liveRows_ = 0;
-    sureRiser_ = false;
-    for (std::size_t i = 0; i < readiness_.size(); ++i) {
-        const float x = readiness_[i];
-        const float a = agility_[i];
-        const bool still = std::bit_cast<std::uint32_t>(a) == 0 && !std::isnan(x) && !(x == 0 && std::signbit(x));
-        if (!still || x >= TurnThreshold)
-            liveRows_ = i + 1;
-        // Below 128 in magnitude floats lie at most 2^-17 apart, so adding
-        // 2^-16 or more moves any readiness there up. A row that rises at
-        // every tick stays above -64 for good: it only ever rises, and it
-        // pays 100 only from 100 or more.
-        if (a >= 0x1p-16f && x > -64.0f)
-            sureRiser_ = true;
+    // A row above the agility's bound and above -128 rises at every tick
+    // while it stands below the threshold, so it stays above -128; it pays
+    // 100 only from 100 or more. It stays sure until a value is set.
+    turnIsSure_ = false;
+    for (std::size_t i = 0; i < RowCount; ++i) {
+        if (agility_[i] > HalfSpacingAt64 && readiness_[i] > -128.0f)
+            turnIsSure_ = true;
     }
 }
 
 std::size_t TurnEngine::searchByRuns()
 {
-    // Rows are independent within a tick. First the rows that can rise: each
-    // runs until it reaches the threshold, or gets no further, or has taken
-    // as many ticks as the earliest turn found so far. Then every row is
-    // brought to where the search one tick at a time would have stopped.
+    // Rows are independent within a tick, so each row that may reach the
+    // threshold runs on its own: until it gets there, or no tick raises it
+    // any more, or it has taken as many ticks as the earliest turn found so
+    // far. Then every row is brought to where the search one tick at a time
+    // would have stopped; one that ran past a turn found later by another
+    // goes again from where its last step began.
     //
-    // A tick raises a row by at most three times its agility (twice within a
-    // binade, a little more where the result lands on a coarser grid), so no
-    // turn comes before `surely` ticks. Each rising row keeps its state from
-    // there, and a row that ran past the turn is run again from that point
-    // only, not from the start.
-    std::uint64_t surely = Unbounded;
-    for (std::size_t i = 0; i < liveRows_; ++i) {
-        if (agility_[i] > 0) {
-            const float ticks = (TurnThreshold - readiness_[i]) / (3.0f * agility_[i]) * 0.99f;
-            surely = std::min(surely, ticks < 0x1p62f ? static_cast<std::uint64_t>(ticks) : std::uint64_t{1} << 62);
+    // A row that the next tick does not raise is never raised again: it
+    // stands still (or at NaN), or it falls. It takes no part; nor does a
+    // row too slow ever to reach the threshold while a turn is sure to come.
+    // The others run in order of their estimated wait, so that the first
+    // usually finds the turn and the rest run against it; those run side by
+    // side, so that the processor can overlap their steps.
+    std::array<std::size_t, RowCount> order{};
+    std::array<float, RowCount> wait{};
+    std::array<bool, RowCount> runs{};
+    std::size_t runners = 0;
+    for (std::size_t i = 0; i < RowCount; ++i) {
+        const float x = readiness_[i];
+        const float a = agility_[i];
+        if (heldBack_[i] != 0 || !(x + a > x) || (turnIsSure_ && a < HalfSpacingAt64))
+            continue;
+        runs[i] = true;
+        const float w = (TurnThreshold - x) / a;
+        std::size_t k = runners++;
+        for (; k > 0 && wait[k - 1] > w; --k) {
+            order[k] = order[k - 1];
+            wait[k] = wait[k - 1];
         }
+        order[k] = i;
+        wait[k] = w;
     }
 
-    Values reached = readiness_;
-    Values atSurely = readiness_;
-    // How many ticks took each row to `reached`; for a row that got no
-    // further, from how many ticks on it stands there.
-    std::array<std::uint64_t, RowCount> taken{};
-    std::array<bool, RowCount> stays{};
-    std::array<bool, RowCount> ranToSurely{};
-    std::uint64_t turnAfter = Unbounded;
-    std::uint64_t lastRise = 0;
-    for (std::size_t i = 0; i < liveRows_; ++i) {
-        if (!(agility_[i] > 0))
-            continue; // never rises, so never reaches the threshold from below
-        RowRun run = advanceRow(readiness_[i], agility_[i], surely, true, TurnThreshold);
-        if (run.stop == RowRun::Stop::Limit) {
-            ranToSurely[i] = true;
-            atSurely[i] = run.readiness;
-            run = advanceRow(run.readiness, agility_[i], turnAfter - surely, true, TurnThreshold);
-            run.ticks += surely;
-        }
-        reached[i] = run.readiness;
-        taken[i] = run.ticks;
-        if (run.stop == RowRun::Stop::Threshold)
-            turnAfter = run.ticks;
-        else if (run.stop == RowRun::Stop::Fixed) {
-            stays[i] = true;
-            lastRise = std::max(lastRise, run.ticks);
-        }
-    }
+    std::array<RowClock, RowCount> clocks;
+    for (std::size_t k = 0; k < runners; ++k)
+        clocks[k] = RowClock(readiness_[order[k]], agility_[order[k]]);
+    std::uint64_t turnAfter =
+        raceToThreshold(clocks.data(), std::min<std::size_t>(runners, 1), Unbounded, TurnThreshold);
+    if (runners > 1)
+        turnAfter = raceToThreshold(clocks.data() + 1, runners - 1, turnAfter, TurnThreshold);
 
-    // A search that finds no turn stops after the first tick that raises no row.
-    const std::uint64_t ticks = turnAfter != Unbounded ? turnAfter : lastRise + 1;
-    for (std::size_t i = 0; i < liveRows_; ++i) {
-        if (taken[i] == ticks || (stays[i] && taken[i] <= ticks))
-            readiness_[i] = reached[i];
-        else if (ranToSurely[i] && surely <= ticks)
-            readiness_[i] = advanceRow(atSurely[i], agility_[i], ticks - surely, false, TurnThreshold).readiness;
-        else
-            readiness_[i] = advanceRow(readiness_[i], agility_[i], ticks, false, TurnThreshold).readiness;
+    // A search that finds no turn stops after the first tick that raises no
+    // row: every row that ran has come to a fixed point by then.
+    std::uint64_t ticks = turnAfter;
+    if (turnAfter == Unbounded) {
+        ticks = 1;
+        for (std::size_t k = 0; k < runners; ++k)
+            ticks = std::max(ticks, clocks[k].run().ticks + 1);
+    }
+    for (std::size_t k = 0; k < runners; ++k)
+        readiness_[order[k]] = clocks[k].readinessAfter(ticks, readiness_[order[k]]);
+    for (std::size_t i = 0; i < RowCount; ++i) {
+        if (!runs[i])
+            heldBack_[i] = ticks < Unbounded - heldBack_[i] ? heldBack_[i] + ticks : Unbounded;
     }
     if (turnAfter == Unbounded)
         return NoTurn;

@@ -30,13 +30,18 @@ public:
 
     // All values 0.
     TurnEngine() = default;
-    // A battle already under way, rows 1 to 10 in order.
+    // A battle already under way, rows 1 to 10 in order. Any float will do
+    // for readiness; an agility must be a number, or std::invalid_argument
+    // is thrown. No start makes a NaN agility, and with NaN on both sides of
+    // a tick the NaN that comes out depends on the order the compiler gives
+    // the two operands.
     TurnEngine(const Values& readiness, const Values& agility);
 
     // Draws a fresh starting readiness for rows 1 to 10, one draw each, in row
     // order. Agility is left as it is.
     void startBattle(RandomSource& random);
 
+    // A NaN agility throws std::invalid_argument and changes nothing.
     void setAgility(RowIndex row, float agility);
 
     // Advances the clock by whole ticks until some row stands at or above the
@@ -46,38 +51,43 @@ public:
     [[nodiscard]] std::optional<RowIndex> nextTurn()
     {
         // Inline, so that the caller gets the row in registers, and so that a
-        // turn that needs no tick costs no more than the rule's first step.
+        // turn that needs no tick or a few costs about what the rule's own
+        // loop costs (a little more, for the frame the compiler sets up for
+        // the ticks and the call below).
         std::size_t acting = payLowestReady();
         if (acting == NoTurn)
             acting = tickByTick();
         if (acting == NoTurn)
             acting = searchByRuns();
-        if (acting == NoTurn)
-            return std::nullopt;
-        return RowIndex{static_cast<int>(acting) + 1};
+        // Built in one expression: GCC 12 puts an optional<RowIndex> that is
+        // filled in on several paths into memory and loads it back whole, a
+        // stall that costs more than the rest of a Next without a tick.
+        return acting < NoTurn ? std::optional<RowIndex>(std::in_place, static_cast<int>(acting) + 1) : std::nullopt;
     }
 
-    [[nodiscard]] float readiness(RowIndex row) const { return readiness_[row.slot()]; }
+    // A row's readiness, with every tick it has been through.
+    [[nodiscard]] float readiness(RowIndex row) const;
     [[nodiscard]] float agility(RowIndex row) const { return agility_[row.slot()]; }
 
 private:
     // The search works on slots, 0 to RowCount - 1; NoTurn stands for no row.
     static constexpr std::size_t NoTurn = RowCount;
 
-    // Finds the still rows and the sure risers anew, after a value was set.
+    // Adds to every row the ticks held back from it.
+    void catchUp();
+    // Finds anew, after a value was set, whether a turn is sure to come.
     void surveyRows();
     // The search from a state with no row at the threshold: ticks until some
     // row stands there, lets the lowest-numbered such row pay and returns its
     // slot, or NoTurn.
     //
     // Most turns come within a few ticks: those are taken one by one, just
-    // as the rule reads. A row that is sure to rise at every tick (and so
-    // stands below the threshold before each one) rules out a tick that
-    // raises nothing, so then the loop need not look for one. Returns
-    // NoTurn, having ticked, when no turn came within those ticks.
+    // as the rule reads. While a turn is sure to come, every tick raises
+    // some row, so the loop need not look for a tick that raises nothing.
+    // Returns NoTurn, having ticked, when no turn came within those ticks.
     std::size_t tickByTick()
     {
-        if (!sureRiser_)
+        if (!turnIsSure_)
             return NoTurn;
         constexpr int DirectTicks = 32;
         for (int tick = 0; tick < DirectTicks; ++tick) {
@@ -106,12 +116,15 @@ private:
 
     Values readiness_{};
     Values agility_{};
-    // Rows past this many stand still below the threshold: a tick leaves them
-    // exactly as they are, and none of them ever gets a turn, so the search
-    // by runs leaves them out.
-    std::size_t liveRows_ = 0;
-    // Some row below the threshold is sure to rise at every tick.
-    bool sureRiser_ = false;
+    // Ticks not yet added to a row that no longer takes part in the search:
+    // one that no tick raises any more, or one too slow ever to reach the
+    // threshold while another row's turn is sure to come. Its readiness
+    // stays below the threshold, so the rule's first step passes it over
+    // either way, and readiness() adds these ticks when it is asked.
+    std::array<std::uint64_t, RowCount> heldBack_{};
+    // Some row is sure to reach the threshold: every tick raises it until it
+    // does, and it pays 100 only from 100 or more.
+    bool turnIsSure_ = false;
 };
 
 } // namespace tavrin

@@ -34,7 +34,7 @@ std::uint32_t bits(float value)
 std::string show(float value)
 {
     std::ostringstream out;
-    out << std::hexfloat << value << " (" << std::defaultfloat << value << ")";
+    out << std::hexfloat << value << " (" << std::defaultfloat << value << ", bits " << std::hex << bits(value) << ")";
     return out.str();
 }
 
@@ -351,6 +351,53 @@ TEST(FastSearch, EqualsTheTickByTickSearchOnRandomBattles)
     EXPECT_GT(calls, 3'000'000u);
 }
 
+// The same with values no start makes put into random battles: infinities,
+// NaN of every kind in readiness, negative zero, the float limits, agility
+// next to 2^-18.
+TEST(FastSearch, EqualsTheTickByTickSearchWithInfinitiesAndNaN)
+{
+    const float specials[] = {Infinity,
+                              -Infinity,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::signaling_NaN(),
+                              std::bit_cast<float>(0xFFC12345u),
+                              -0.0f,
+                              FloatMax,
+                              -FloatMax,
+                              0x1p-18f,
+                              std::nextafter(0x1p-18f, 1.0f),
+                              std::nextafter(0x1p-18f, 0.0f),
+                              -std::nextafter(0x1p-18f, 1.0f)};
+    TrickyFloats values(4);
+    std::uint64_t calls = 0;
+    for (int state = 0; state < 200000; ++state) {
+        RandomBattle battle = randomBattle(values);
+        for (int changes = 1 + values.below(3); changes > 0; --changes) {
+            const auto slot = static_cast<std::size_t>(values.below(tavrin::RowCount));
+            if (slot == battle.pace)
+                continue;
+            // NaN goes into readiness only: the engine refuses a NaN agility.
+            // So does everything in a battle nobody can win, where a row
+            // that rose would keep the reference ticking for hours.
+            const float special = specials[values.below(std::size(specials))];
+            const bool intoReadiness = values.below(2) || std::isnan(special) || !battle.pace;
+            (intoReadiness ? battle.readiness : battle.agility)[slot] = special;
+        }
+        TurnEngine engine(battle.readiness, battle.agility);
+        ReferenceEngine reference{battle.readiness, battle.agility};
+        for (int turn = 0; turn < 4; ++turn) {
+            ++calls;
+            const bool turnCame =
+                expectSameCall(engine, reference, "state " + std::to_string(state) + ", turn " + std::to_string(turn));
+            if (HasFailure())
+                return;
+            if (!turnCame)
+                break;
+        }
+    }
+    EXPECT_GT(calls, 500'000u);
+}
+
 // The engine keeps what it learnt about the rows from one call to the next;
 // a new agility or a new start must count from then on. Between the calls
 // here, rows get new agilities (never the row that keeps the reference
@@ -464,3 +511,125 @@ INSTANTIATE_TEST_SUITE_P(
                                    {3.815959e-06f, 1.6746503e-29f, 1.4334794e-30f, -3.8009975e-06f, 2.8558642e-36f,
                                     1.43965915e-08f, -5.1222432e-06f, 1.4832371e-08f, 4.7931314e-07f, 8.621129e-06f}}),
     [](const testing::TestParamInfo<LongBattleCase>& row) { return row.param.name; });
+
+// States no start makes but the constructor accepts: infinities, NaN of
+// either kind, negative zero, and agility on either side of 2^-18, which
+// decides whether a row below the threshold can ever reach it. Row 10
+// often carries agility 1 from 0, so that a turn comes and the others are
+// watched for a hundred ticks.
+struct EdgeCase {
+    const char* name;
+    TurnEngine::Values readiness;
+    TurnEngine::Values agility;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FastSearchEdge : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(FastSearchEdge, EqualsTheTickByTickSearchBitForBit)
+{
+    const EdgeCase& c = GetParam();
+    TurnEngine engine(c.readiness, c.agility);
+    ReferenceEngine reference{c.readiness, c.agility};
+    for (int turn = 0; turn < 6; ++turn) {
+        const bool turnCame = expectSameCall(engine, reference, "turn " + std::to_string(turn));
+        if (HasFailure() || !turnCame)
+            return;
+    }
+}
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+const float SignallingNaN = std::numeric_limits<float>::signaling_NaN();
+const float OtherNaN = std::bit_cast<float>(0xFFC12345u); // negative, with a payload of its own
+const float AboveHalf = std::nextafter(0x1p-18f, 1.0f);
+const float BelowHalf = std::nextafter(0x1p-18f, 0.0f);
+// The float just below 100: its bit pattern is odd, so half a spacing more
+// ties to 100 itself.
+const float JustBelow100 = std::nextafter(100.0f, 0.0f);
+
+INSTANTIATE_TEST_SUITE_P(Constructed, FastSearchEdge,
+                         testing::Values(
+                             // -inf + inf is NaN, which is no rise: the search stops after that one tick.
+                             EdgeCase{"MinusInfinityMeetsInfiniteAgilityBesideASinker", {-Infinity, 7}, {Infinity, -1}},
+                             EdgeCase{"MinusInfinityMeetsInfiniteAgilityBesideATurn",
+                                      {-Infinity, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {Infinity, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+                             EdgeCase{"InfinityMeetsMinusInfiniteAgility",
+                                      {Infinity, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {-Infinity, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+                             EdgeCase{"InfiniteReadinessActsAtEveryCall", {5, Infinity}, {1, 1}},
+                             EdgeCase{"InfiniteAgilityActsAtTheFirstTick", {5, 30}, {1, Infinity}},
+                             EdgeCase{"MinusInfiniteAgilitySinksAtOnce",
+                                      {5, 30, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {-Infinity, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+                             EdgeCase{"SignallingNaNReadinessIsQuietedByTheFirstTick",
+                                      {SignallingNaN, SignallingNaN, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {0, 2, 0, 0, 0, 0, 0, 0, 0, 1}},
+                             // No turn is sure here, so no plain ticks come first.
+                             EdgeCase{"SignallingNaNReadinessBesideASlowClimb", {SignallingNaN, 0}, {1, 0x1p-20f}},
+                             EdgeCase{"QuietNaNReadinessStaysAsItIs",
+                                      {NaN, OtherNaN, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {1, -FloatMax, 0, 0, 0, 0, 0, 0, 0, 1}},
+                             EdgeCase{"NaNReadinessEverywhereButOneRow",
+                                      {NaN, SignallingNaN, OtherNaN, -NaN, 0, 0, 0, 0, 0, 0},
+                                      {-Infinity, 3, -0.5f, Infinity, 0, 0, 0, 0, 0, 1}},
+                             EdgeCase{"NoRowEverRisesButNaNs",
+                                      {NaN, 3, -Infinity, Infinity, 0, 0, 0, 0, 0, 0},
+                                      {1, -1, Infinity, -Infinity, 0, 0, 0, 0, 0, 0}},
+                             EdgeCase{"MinusZeroReadinessAndAgility",
+                                      {-0.0f, -0.0f, 0, -0.0f, 0, 0, 0, 0, 0, 0},
+                                      {0, -0.0f, -0.0f, -0.0f, 0, 0, 0, 0, 0, 1}},
+                             EdgeCase{"HugeAgilitiesOverflowToInfinity",
+                                      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {-FloatMax, FloatMax, -FloatMax, 0, 0, 0, 0, 0, 0, 0}},
+                             EdgeCase{"NegativeReadinessRisesThroughZero",
+                                      {-3e5f, -1e-3f, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {0.25f, 0x1p-20f, 0, 0, 0, 0, 0, 0, 0, 1}},
+                             // Half a spacing below 100 ties up to 100 at the first tick.
+                             EdgeCase{"HalfTheSpacingTiesUpToTheThreshold",
+                                      {0, JustBelow100, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {1, 0x1p-18f, 0, 0, 0, 0, 0, 0, 0, 0}},
+                             EdgeCase{"LessThanHalfNeverGetsThere",
+                                      {0, JustBelow100, 63.9f, 0, 0, 0, 0, 0, 0, 0},
+                                      {1, BelowHalf, BelowHalf, BelowHalf, 0, 0, 0, 0, 0, 0}},
+                             EdgeCase{"JustMoreThanHalfGetsThereFromZero",
+                                      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {AboveHalf, 0x1p-18f, BelowHalf, -AboveHalf, 0, 0, 0, 0, 0, 0}},
+                             // No sure turn: the slow rows count as risers until they stop.
+                             EdgeCase{"OnlySlowRowsStopAtTheirLastRise",
+                                      {0, 60, -1, 0, 0, 0, 0, 0, 0, 0},
+                                      {BelowHalf, 0x1p-18f, 0x1p-30f, -1, 0, 0, 0, 0, 0, 0}},
+                             EdgeCase{"ASureRowFarBelowZero",
+                                      {-1e9f, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                      {2e7f, BelowHalf, 0x1p-140f, -0x1p-140f, 0, 0, 0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<EdgeCase>& row) { return row.param.name; });
+
+// Worked by hand where the reference and the engine could both be wrong in
+// the same way: -inf + inf raises nothing, so one tick and no turn.
+TEST(FastSearchEdge, MinusInfinityWithInfiniteAgilityStopsAfterOneTick)
+{
+    TurnEngine engine({-Infinity, 7}, {Infinity, -1});
+    EXPECT_FALSE(engine.nextTurn().has_value());
+    EXPECT_TRUE(std::isnan(engine.readiness(RowIndex{1})));
+    EXPECT_EQ(engine.readiness(RowIndex{2}), 6.0f);
+}
+
+// With NaN on both sides of a tick, which NaN comes out depends on the order
+// the compiler gives the two operands; no start makes a NaN agility, and the
+// engine refuses one, changing nothing.
+TEST(FastSearchEdge, ANaNAgilityIsRefused)
+{
+    const TurnEngine::Values readiness{1, 2, 3};
+    TurnEngine::Values agility{4, 5, 6};
+    agility[1] = std::numeric_limits<float>::signaling_NaN();
+    EXPECT_THROW(TurnEngine(readiness, agility), std::invalid_argument);
+
+    TurnEngine engine(readiness, {4, 5, 6});
+    EXPECT_THROW(engine.setAgility(RowIndex{2}, -std::numeric_limits<float>::quiet_NaN()), std::invalid_argument);
+    EXPECT_EQ(engine.agility(RowIndex{2}), 5.0f);
+    EXPECT_EQ(engine.readiness(RowIndex{2}), 2.0f);
+}
