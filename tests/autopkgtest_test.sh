@@ -15,9 +15,12 @@ work=$(mktemp -d)
 # shellcheck source=tools/test-lib.sh
 . "$(dirname "$0")/../tools/test-lib.sh"
 
+# Where another program holds dpkg's lock, apt waits for it.
+printf 'DPkg::Lock::Timeout "600";\n' >"$work/apt.conf"
+export APT_CONFIG="$work/apt.conf"
 installed_before=$(dpkg-query -W -f='${db:Status-Status}' tavrin 2>/dev/null)
 restore() {
-    [ "$installed_before" = installed ] || dpkg --purge tavrin >/dev/null 2>&1
+    [ "$installed_before" = installed ] || apt-get purge -y -q tavrin >/dev/null 2>&1
     rm -rf "$work"
 }
 trap restore EXIT
