@@ -1,4 +1,5 @@
 #include "battle_window.h"
+#include "command_line.h"
 #include "platform_choice.h"
 #include "screen_check.h"
 #include "screen_reader.h"
@@ -9,6 +10,10 @@
 
 int main(int argc, char* argv[])
 {
+    // --help and --version are answered at once, with no display needed.
+    if (const auto status = tavrin::answerCommandLine(argc, argv, TAVRIN_VERSION, std::cout, std::cerr))
+        return *status;
+
     if (const auto problem = tavrin::prepareDisplay()) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the build into a scratch root and checks what a desktop finds
-# there: the program (in games/, with no search path of its own), a valid
-# desktop entry, the icons, a valid AppStream file of this release with no
-# address nobody serves, the manual page and the documents. Then once more
-# with the prefix the build was configured with.
+# there: the program (in games/, with no search path of its own, telling its
+# version), a valid desktop entry, the icons, a valid AppStream file of this
+# release with no address nobody serves, the manual page, the licence and the
+# release notes. Then once more with the prefix the build was configured with.
 #   install_test.sh BUILD_DIR
 set -u
 build=$1
@@ -17,12 +17,12 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || { echo "FAI
 share="$root/usr/share"
 id=org.tavrin.Tavrin
 
-# The version and date of the newest release, and the number of releases, as
-# dpkg reads the release record.
-record=$src/debian/changelog
-version=$(dpkg-parsechangelog -l "$record" -S Version)
-date=$(date -u -d "@$(dpkg-parsechangelog -l "$record" -S Timestamp)" +%F)
-releases=$(dpkg-parsechangelog -l "$record" --all --format rfc822 | grep -c '^Version: ')
+# The version and date of the newest release, and the number of releases,
+# read off the release record.
+record=$src/NEWS.yaml
+version=$(sed -n 's/^Version: //p' "$record" | head -1)
+date=$(sed -n 's/^Date: //p' "$record" | head -1)
+releases=$(grep -c '^Version: ' "$record")
 metainfo=$share/metainfo/$id.metainfo.xml
 
 check "program installed in games" test -x "$root/usr/games/tavrin"
@@ -37,10 +37,11 @@ check "AppStream metadata valid" metainfo_valid "$metainfo" --no-net
 check "AppStream metadata valid with the network checks" metainfo_valid "$metainfo"
 check "AppStream names the desktop entry" grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "AppStream: MIT licence" grep -q "<project_license>MIT</project_license>" "$metainfo"
-check "AppStream: developer" grep -q "<developer_name>The Tavrin developers</developer_name>" "$metainfo"
+# As AppStream before 1.0 writes the developer, or as 1.0 does.
+check "AppStream: developer" sh -c "tr -d '\\n' <'$metainfo' | grep -Eq '<developer_name>The Tavrin developers</developer_name>|<developer id=\"org.tavrin\"> *<name>The Tavrin developers</name>'"
 check "AppStream: keyboard and pointing" sh -c "tr -d ' \n' <'$metainfo' | grep -q '<supports><control>keyboard</control><control>pointing</control></supports>'"
 check "AppStream: no address by default" sh -c "! grep -E '<url|<screenshot|https?://[^ ]*tavrin' '$metainfo'"
-check "AppStream: this release and its date" grep -q "<release version=\"$version\" date=\"$date\">" "$metainfo"
+check "AppStream: this release and its date" grep -Eq "<release [^>]*version=\"$version\" date=\"$date(T00:00:00Z)?\"" "$metainfo"
 check "AppStream: every release" test "$(grep -c '<release ' "$metainfo")" -eq "$releases"
 check "scalable icon" grep -q "<svg" "$share/icons/hicolor/scalable/apps/$id.svg"
 for size in 16 24 32 48 64 128 256; do
@@ -54,8 +55,9 @@ for size in 16 24; do
     check "${size}px icon drawn on its grid ($colours colours)" test "$colours" -le 48
 done
 check "manual page" test -f "$share/man/man6/tavrin.6"
-check "copyright" cmp "$share/doc/tavrin/copyright" "$src/debian/copyright"
-check "changelog: the release record" cmp "$share/doc/tavrin/changelog" "$record"
+check "the licence" cmp "$share/doc/tavrin/LICENSE" "$src/LICENSE"
+check "the release record" cmp "$share/doc/tavrin/NEWS.yaml" "$record"
+check "the program's version" test "$("$root/usr/games/tavrin" --version)" = "tavrin $version"
 
 # The configured prefix (/usr/local unless the build says otherwise), as
 # `cmake --install` without --prefix uses it.

@@ -21,7 +21,7 @@ function(write_metainfo case homepage bugtracker screenshot)
     file(WRITE ${WORK}/${case}.cmake
         "include(${SOURCE}/cmake/Metainfo.cmake)\n"
         "tavrin_write_metainfo(TEMPLATE ${SOURCE}/data/org.tavrin.Tavrin.metainfo.xml.in\n"
-        "    OUTPUT ${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml CHANGELOG ${SOURCE}/debian/changelog\n"
+        "    OUTPUT ${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml NEWS ${SOURCE}/NEWS.yaml\n"
         "    HOMEPAGE [[${homepage}]] BUGTRACKER [[${bugtracker}]] SCREENSHOT [[${screenshot}]])\n")
     execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK}/${case}.cmake
         RESULT_VARIABLE status ERROR_VARIABLE message OUTPUT_QUIET)
@@ -36,8 +36,8 @@ set(cases
     "none||||"
     "homepage only|https://tavrin.org/||| <url type=\"homepage\">https://tavrin.org/</url>"
     "bug tracker only||https://bugs.tavrin.org/new||<url type=\"bugtracker\">https://bugs.tavrin.org/new</url>"
-    "screenshot only|||https://tavrin.org/shot.png|<image>https://tavrin.org/shot.png</image>/<screenshot type=\"default\">"
-    "all three, an ampersand escaped|http://tavrin.org/?a=1&b=2|https://bugs.tavrin.org|https://tavrin.org/s.png|<url type=\"homepage\">http://tavrin.org/?a=1{amp}b=2</url>/<url type=\"bugtracker\">https://bugs.tavrin.org</url>/<image>https://tavrin.org/s.png</image>")
+    "screenshot only|||https://tavrin.org/shot.png|>https://tavrin.org/shot.png</image>/<screenshot type=\"default\">"
+    "all three, an ampersand escaped|http://tavrin.org/?a=1&b=2|https://bugs.tavrin.org|https://tavrin.org/s.png|<url type=\"homepage\">http://tavrin.org/?a=1{amp}b=2</url>/<url type=\"bugtracker\">https://bugs.tavrin.org</url>/>https://tavrin.org/s.png</image>")
 set(number 0)
 foreach(case IN LISTS cases)
     math(EXPR number "${number} + 1")
@@ -48,6 +48,7 @@ foreach(case IN LISTS cases)
     list(GET case 3 screenshot)
     list(GET case 4 expected)
     string(REPLACE "/<" ";<" expected "${expected}")
+    string(REPLACE "/>" ";>" expected "${expected}")
     write_metainfo(case${number} "${homepage}" "${bugtracker}" "${screenshot}")
     if(NOT status EQUAL 0)
         fail("${name}: not written: ${message}")
@@ -66,11 +67,11 @@ foreach(case IN LISTS cases)
     endforeach()
     # Nothing more than expected: count what is there.
     string(REGEX MATCHALL "<url type=" urls "${xml}")
-    string(REGEX MATCHALL "<image>" images "${xml}")
+    string(REGEX MATCHALL "<image[ >]" images "${xml}")
     list(LENGTH urls url_count)
     list(LENGTH images image_count)
     string(REGEX MATCHALL "<url type=" wanted_urls "${expected}")
-    string(REGEX MATCHALL "<image>" wanted_images "${expected}")
+    string(REGEX MATCHALL "</image>" wanted_images "${expected}")
     list(LENGTH wanted_urls wanted_url_count)
     list(LENGTH wanted_images wanted_image_count)
     if(url_count EQUAL wanted_url_count AND image_count EQUAL wanted_image_count)

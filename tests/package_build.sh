@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package as the README says, with dpkg-buildpackage, from a
-# copy of the source tree as it stands (uncommitted changes included), and
+# copy of the files git tracks as they stand (uncommitted changes included;
+# build folders and other untracked files never reach it), and
 # leaves in OUT_DIR the .deb files, the .changes, the source package and the
 # build log for the package tests. A variable of the caller's that changes what a package build
 # makes (build options, flags, a time) does not reach it.
@@ -11,12 +12,14 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out/source"
 if git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
-    # What git tracks or would track; a tracked file deleted here is left out.
-    (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
+    # What git tracks; a tracked file deleted here is left out.
+    (cd "$src" && git ls-files -z --cached) |
         (cd "$src" && tar --null --ignore-failed-read -T - -cf -) | tar -C "$out/source" -xf - || exit 1
 else
-    tar -C "$src" --exclude=./build --exclude='./obj-*' --exclude=./debian/tavrin --exclude=./debian/.debhelper \
-        -cf - . | tar -C "$out/source" -xf - || exit 1
+    # Without git, what a build folder holds is left out by its cache file.
+    (cd "$src" && find . -name CMakeCache.txt -printf '%h\n' >"$out/build-folders")
+    tar -C "$src" --exclude-from="$out/build-folders" --exclude='./obj-*' --exclude=./debian/tavrin \
+        --exclude=./debian/.debhelper -cf - . | tar -C "$out/source" -xf - || exit 1
 fi
 cd "$out/source" || exit 1
 # The source package too, for lintian: made before the build leaves its files.

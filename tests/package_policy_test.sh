@@ -1,11 +1,12 @@
 #!/bin/sh
 # Checks the Debian package the way a Debian packager would: lintian
 # --pedantic reports nothing on the source package nor on the upload (both
-# packages and the build information); the program is hardened (hardening-check on the binary,
-# blhc on every compile and link line of the build log) and has no RPATH or
-# RUNPATH; its debugging symbols are in the -dbgsym package; it carries a
-# machine-readable copyright file, the release record as its changelog and a
-# manual page, in the forms Debian asks for.
+# packages and the build information); the program is hardened (hardening-check
+# on the binary, blhc on every compile and link line of the build log). Then
+# what those tools leave to the package itself: the source package holds
+# only files git tracks; the program's place; its debugging symbols in
+# the -dbgsym package; the licence's text in the copyright file; and a manual
+# page of this release that describes what it should.
 #   package_policy_test.sh SOURCE_DIR PACKAGE_DIR   (made by package_build.sh)
 set -u
 src=$1
@@ -23,9 +24,9 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/games/tavrin
 
-# The version and date of the newest release, as dpkg reads the record.
-version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
-date=$(date -u -d "@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)" +%F)
+# The version and date of the release built, read off the release record.
+version=$(sed -n 's/^Version: //p' "$src/NEWS.yaml" | head -1)
+date=$(sed -n 's/^Date: //p' "$src/NEWS.yaml" | head -1)
 
 # --- lintian ---------------------------------------------------------------
 # As root lintian says it should not be; no tag of any level may show.
@@ -43,9 +44,20 @@ if ! appstreamcli validate --no-net "$metainfo" >/dev/null 2>&1 && metainfo_vali
 fi
 if [ -z "$tags" ]; then pass; else fail "lintian --pedantic:"; echo "$tags"; fi
 
+# --- the source package -----------------------------------------------------
+# Nothing but files git tracks, whatever else lies in the work tree (build
+# folders of any name); dpkg-source leaves out a few of those (.gitignore).
+if git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+    tarball=$(ls "$dir"/tavrin_*.tar.*)
+    tar -tf "$tarball" | sed -n 's,^[^/]*/,,p' | grep -v '/$' | grep -v '^$' | sort >"$work/source.files"
+    (cd "$src" && git ls-files --cached | while read -r f; do [ -e "$f" ] && echo "$f"; done) | sort >"$work/git.files"
+    untracked=$(comm -13 "$work/git.files" "$work/source.files")
+    if [ -z "$untracked" ]; then pass; else fail "the source package holds files git does not track:"; echo "$untracked"; fi
+    check "the source package holds the sources" grep -qx CMakeLists.txt "$work/source.files"
+fi
+
 # --- Section and place ------------------------------------------------------
 check "Section games" test "$(dpkg-deb -f "$deb" Section)" = games
-check "package version $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
 check "program in /usr/games" test -x "$program"
 check "nothing in /usr/bin" test ! -e "$root/usr/bin"
 
@@ -61,9 +73,6 @@ if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then ignored="
 # shellcheck disable=SC2086 # one word an option
 check "hardening-check" hardening-check $ignored "$program"
 check "blhc: every compile and link line hardened" blhc --bindnow "$dir/build.log"
-dynamic=$(readelf -d "$program")
-case "$dynamic" in *RPATH* | *RUNPATH*) fail "the program has a search path:"; echo "$dynamic" | grep PATH ;; *) pass ;; esac
-check "stripped" sh -c "file '$program' | grep -q ', stripped'"
 # The -dbgsym package holds the debugging symbols under the program's build ID.
 build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
 dpkg-deb -x "$dbgsym" "$work/dbgsym"
@@ -71,32 +80,15 @@ debug=$work/dbgsym/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)/$(ech
 check "debugging symbols of build ID ${build_id:-none}" sh -c "file -L '$debug' | grep -q 'with debug_info'"
 
 # --- documents --------------------------------------------------------------
-doc=$root/usr/share/doc/tavrin
-copyright=$doc/copyright
-check "copyright file" test -f "$copyright"
-check "copyright-format 1.0" sh -c "head -1 '$copyright' | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'"
+copyright=$root/usr/share/doc/tavrin/copyright
 check "copyright: every file under the MIT (Expat) licence" sh -c "grep -A2 -x 'Files: \*' '$copyright' | grep -qx 'License: Expat'"
 # The licence text in the copyright file is LICENSE's, line for line.
 sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE" | sed 's/^$/./; s/^/ /' >"$work/license.expected"
 sed -n '/^License: Expat$/,$p' "$copyright" | sed -n '/^ Permission/,$p' >"$work/license.shipped"
 check "copyright carries LICENSE's text" diff "$work/license.expected" "$work/license.shipped"
 
-# gzip -9n: FLG byte without FNAME, MTIME zero, XFL 2 (best compression).
-gzip_header_ok() {
-    # shellcheck disable=SC2046 # one word a byte
-    set -- $(od -An -tu1 -N10 "$1")
-    [ "$1" -eq 31 ] && [ "$2" -eq 139 ] && [ $(($4 & 8)) -eq 0 ] &&
-        [ "$5$6$7$8" = 0000 ] && [ "$9" -eq 2 ]
-}
-changelog=$doc/changelog.gz
-check "changelog.gz" test -f "$changelog"
-check "changelog.gz made by gzip -9n" gzip_header_ok "$changelog"
-zcat "$changelog" >"$work/changelog"
-check "the changelog is the release record" cmp "$work/changelog" "$src/debian/changelog"
-
 man=$root/usr/share/man/man6/tavrin.6.gz
 check "manual page in section 6" test -f "$man"
-check "manual page made by gzip -9n" gzip_header_ok "$man"
 # man -l renders it; --warnings shows groff's complaints on stderr.
 rendered=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$man" 2>"$work/man.err")
 if [ -s "$work/man.err" ]; then fail "man -l warns:"; cat "$work/man.err"; else pass; fi

@@ -2,11 +2,13 @@
 # Checks the package's relationships, read off what debhelper made of
 # debian/control: the shared libraries the program links, the face the boxes
 # are drawn in, Qt's SVG icon engine in whichever package holds it on each
-# release, the Wayland platform only recommended. Then opens the window from
+# release, the Wayland platform only suggested; the version, whose upstream
+# part is the project's; the build's own test run. Then opens the window from
 # the packaged program. Runs on an X server (tools/with-x-server).
-#   package_test.sh PACKAGE_DIR   (made by package_build.sh)
+#   package_test.sh PACKAGE_DIR PROJECT_VERSION   (made by package_build.sh)
 set -u
 dir=$1
+project_version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/test-lib.sh
@@ -49,11 +51,31 @@ CASES
 engine=$(dpkg-query -S "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/iconengines/libqsvgicon.so" | cut -d: -f1)
 check "the icon engine's package here ($engine) meets Depends" icon_engine_holds "$engine=$(dpkg-query -W -f='${Version}' "$engine")"
 
-# The Wayland platform is for a desktop without XWayland only.
-check "qt6-wayland recommended, not required" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
+# The Wayland platform is for a desktop without XWayland only: apt's
+# defaults install what is recommended, and it brings Qt Quick and more.
+check "qt6-wayland suggested" test "$(dpkg-deb -f "$deb" Suggests)" = qt6-wayland
+check "nothing recommended" test -z "$(dpkg-deb -f "$deb" Recommends)"
 case "$depends" in *qt6-wayland*) fail "Depends names qt6-wayland: $depends" ;; *) pass ;; esac
 
+# The Debian version's upstream part, as dpkg reads it, is the project's
+# version, or extends it after a + (an NMU, a stable update) or a ~ (a
+# release candidate, a backport).
+version=$(dpkg-deb -f "$deb" Version)
+upstream=$(perl -MDpkg::Version -e 'print Dpkg::Version->new($ARGV[0])->version()' "$version")
+case "$upstream" in
+"$project_version" | "$project_version"+* | "$project_version"~*) pass ;;
+*) fail "the package's upstream version $upstream ($version) is not the project's $project_version" ;;
+esac
+
+# The build ran the unit and the differential tests, each selecting some.
+ran=$(grep -c '^100% tests passed, 0 tests failed out of [1-9]' "$dir/build.log")
+check "the package build ran its two test runs ($ran)" test "$ran" -eq 2
+for label in unit differential; do
+    check "the package build ran the $label tests" grep -q "^$label *= .*([1-9][0-9]* tests\?)" "$dir/build.log"
+done
+
 dpkg-deb -x "$deb" "$work/root"
+check "the program tells the project's version" test "$("$work/root/usr/games/tavrin" --version)" = "tavrin $project_version"
 "$work/root/usr/games/tavrin" &
 app=$!
 if win=$(window_of $app); then

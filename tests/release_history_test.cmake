@@ -1,10 +1,10 @@
-# What the build makes of the release record, a Debian changelog read by
-# dpkg-parsechangelog: the newest release's version and date, and the
-# AppStream release list, against texts worked out by hand; and the records
-# that must stop the build with a message saying what is wrong.
-#   cmake -DMODULES=<cmake dir> -DWORK=<scratch dir> -P release_history_test.cmake
+# What the build makes of the release record, NEWS.yaml: the AppStream
+# release list that appstreamcli writes of it and the date of the release
+# being built, against texts worked out by hand; and the records that must
+# stop the build with a message saying what is wrong.
+#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> -P release_history_test.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${MODULES}/Releases.cmake)
+include(${SOURCE}/cmake/Metainfo.cmake)
 
 set(passes 0)
 set(failures 0)
@@ -15,90 +15,115 @@ macro(fail what)
     math(EXPR failures "${failures} + 1")
     message("FAIL: ${what}")
 endmacro()
-function(expect_equal name actual expected)
-    if(actual STREQUAL expected)
+function(expect_match name text pattern)
+    if(text MATCHES "${pattern}")
         pass()
     else()
-        fail("${name}\n--- expected:\n${expected}\n--- actual:\n${actual}")
+        fail("${name}: no match for ${pattern} in\n${text}")
     endif()
     set(passes ${passes} PARENT_SCOPE)
     set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
+# write(<case> <record>): the build's own step in a fresh CMake, as the build
+# runs it at configure time, with the project at version 0.10.0; sets status,
+# message, the metainfo written and the date found.
+function(write case record)
+    file(WRITE ${WORK}/${case}/NEWS.yaml "${record}")
+    file(WRITE ${WORK}/${case}/run.cmake
+        "include(${SOURCE}/cmake/Metainfo.cmake)\n"
+        "tavrin_write_metainfo(TEMPLATE ${SOURCE}/data/org.tavrin.Tavrin.metainfo.xml.in\n"
+        "    OUTPUT ${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml NEWS ${WORK}/${case}/NEWS.yaml)\n"
+        "tavrin_release_date(${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml 0.10.0 date)\n"
+        "message(\"date=\${date}\")\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK}/${case}/run.cmake
+        RESULT_VARIABLE status ERROR_VARIABLE output OUTPUT_QUIET)
+    set(status ${status} PARENT_SCOPE)
+    string(REGEX REPLACE "[ \n]+" " " flat "${output}")
+    set(message "${flat}" PARENT_SCOPE)
+    set(date "")
+    if(output MATCHES "date=([^\n]*)")
+        set(date "${CMAKE_MATCH_1}")
+    endif()
+    set(date "${date}" PARENT_SCOPE)
+    set(xml "")
+    if(EXISTS ${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml)
+        file(READ ${WORK}/${case}/org.tavrin.Tavrin.metainfo.xml xml)
+    endif()
+    set(xml "${xml}" PARENT_SCOPE)
+endfunction()
+
 # --- a record and what is made of it -----------------------------------------
-# Dates given in other zones than UTC, one on a leap day; notes wrapped over
-# lines, with characters XML and CMake lists treat specially.
-file(WRITE ${WORK}/changelog [=[
-tavrin (0.10.0) unstable; urgency=medium
-
-  * Rows can be renamed during a battle; the turn order stays [as it was].
-  * Costs & benefits: <none> that "matter".
-
- -- A Maintainer <a@example.org>  Mon, 01 Mar 2027 23:30:00 -0200
-
-tavrin (0.9.1) unstable; urgency=low
-
-  * First release, with a note long enough that the Debian changelog wraps
-    it twice over, at word boundaries,
-    never past column 79.
-
-  * Second note, after a blank line.
-
- -- A Maintainer <a@example.org>  Fri, 01 Mar 2024 01:00:00 +0200
+# Two releases, newest first, one on a leap day; notes wrapped over lines,
+# with characters that XML, YAML and CMake lists treat specially.
+write(good [=[
+# A comment before the first release.
+---
+Version: 0.10.0
+Date: 2027-03-02
+Type: stable
+Description:
+- "Rows can be renamed during a battle; the turn order stays [as it was]."
+- "Costs & benefits: <none> that \"matter\"."
+---
+Version: 0.9.1
+Date: 2024-02-29
+Type: stable
+Description:
+- "First release, with a note long enough that it wraps
+  twice over, at word boundaries,
+  never past column 79."
+- "Second note."
 ]=])
-tavrin_changelog_entry(${WORK}/changelog 0 newest)
-expect_equal("version of the newest" "${newest_VERSION}" "0.10.0")
-expect_equal("date of the newest, in UTC" "${newest_DATE}" "2027-03-02")
-tavrin_changelog_entry(${WORK}/changelog 1 older)
-expect_equal("date of the older, in UTC" "${older_DATE}" "2024-02-29")
-tavrin_changelog_entry(${WORK}/changelog 2 none)
-expect_equal("past the oldest" "${none_VERSION}" "")
-expect_equal("SOURCE_DATE_EPOCH left unset" "$ENV{SOURCE_DATE_EPOCH}" "")
-
-tavrin_appstream_releases(${WORK}/changelog "  " appstream)
-expect_equal("AppStream releases" "${appstream}" [=[
-  <release version="0.10.0" date="2027-03-02">
-    <description>
-      <ul>
-        <li>Rows can be renamed during a battle; the turn order stays [as it was].</li>
-        <li>Costs &amp; benefits: &lt;none&gt; that &quot;matter&quot;.</li>
-      </ul>
-    </description>
-  </release>
-  <release version="0.9.1" date="2024-02-29">
-    <description>
-      <ul>
-        <li>First release, with a note long enough that the Debian changelog wraps it twice over, at word boundaries, never past column 79.</li>
-        <li>Second note, after a blank line.</li>
-      </ul>
-    </description>
-  </release>]=])
+if(status EQUAL 0)
+    pass()
+else()
+    fail("a good record: ${message}")
+endif()
+string(REGEX REPLACE "[ \n]+" " " flat "${xml}")
+expect_match("the newest release first" "${flat}"
+    "<releases> <release [^>]*version=\"0\\.10\\.0\" [^>]*> .*<release [^>]*version=\"0\\.9\\.1\"")
+expect_match("the date of the newest" "${flat}" "<release [^>]*version=\"0\\.10\\.0\" date=\"2027-03-02")
+expect_match("the leap day" "${flat}" "<release [^>]*version=\"0\\.9\\.1\" date=\"2024-02-29")
+expect_match("notes escaped" "${flat}" [=[<description> <ul> <li>Rows can be renamed during a battle; the turn order stays \[as it was\]\.</li> <li>Costs &amp; benefits: &lt;none&gt; that ("|&quot;)matter("|&quot;)\.</li> </ul> </description>]=])
+expect_match("a wrapped note joined" "${flat}"
+    "<li>First release, with a note long enough that it wraps twice over, at word boundaries, never past column 79\\.</li> <li>Second note\\.</li>")
+string(REGEX MATCHALL "<release " releases "${xml}")
+list(LENGTH releases count)
+if(count EQUAL 2)
+    pass()
+else()
+    fail("${count} releases, not 2")
+endif()
+if(date STREQUAL "2027-03-02")
+    pass()
+else()
+    fail("the date of the release built: \"${date}\"")
+endif()
+# The rest of the template is kept.
+expect_match("the template's own content" "${flat}" "<id>org.tavrin.Tavrin</id>.*<binary>tavrin</binary>")
 
 # --- records that must stop the build ---------------------------------------
 # (name | the record | words the message must hold); "\n" in the record is
 # written as "/" so that each case stays on one line, and ";" as "{semicolon}".
-set(heading "tavrin (0.1.0) unstable{semicolon} urgency=medium")
-set(trailer " -- A <a@example.org>  Thu, 29 Feb 2024 00:00:00 +0000")
+set(entry "---/Version: 0.10.0/Date: 2027-03-02/Type: stable/Description:/- \"A note.\"/")
 set(broken
-    "an empty record||found end of file where expected first heading"
-    "a heading without parentheses|tavrin 0.1.0 unstable{semicolon} urgency=medium//  * a note//${trailer}/|badly formatted heading line"
-    "no trailer|${heading}//  * a note/|found end of file where expected more change data or trailer"
-    "a line that is no note|${heading}//  * a note/  stray text//${trailer}/|release 0.1.0 has a line that is no \" \\* \" note: .*stray text"
-    "an entry without notes|${heading}//${trailer}/|found trailer where expected start of change data")
+    "an empty record||holds no release"
+    "not YAML|---/Version: 0.10.0/Description: \"unclosed/|NEWS.yaml: appstreamcli news-to-metainfo: "
+    "a plain note with a colon|---/Version: 0.10.0/Date: 2027-03-02/Description:/- A note: with a colon/|NEWS.yaml: appstreamcli news-to-metainfo: "
+    "another version first|---/Version: 0.11.0/Date: 2027-04-01/Description:/- \"A note.\"/${entry}|the newest release is \"0.11.0\", but the project's version .CMakeLists.txt. is 0.10.0"
+    "the version left behind|---/Version: 0.9.1/Date: 2024-02-29/Description:/- \"A note.\"/|the newest release is \"0.9.1\""
+    "no date|---/Version: 0.10.0/Description:/- \"A note.\"/|release 0.10.0, the newest, has no date")
+set(number 0)
 foreach(case IN LISTS broken)
+    math(EXPR number "${number} + 1")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 name)
     list(GET case 1 text)
     list(GET case 2 words)
     string(REPLACE "/" "\n" text "${text}")
     string(REPLACE "{semicolon}" ";" text "${text}")
-    file(WRITE ${WORK}/broken "${text}")
-    file(WRITE ${WORK}/read.cmake "include(${MODULES}/Releases.cmake)\n"
-        "tavrin_appstream_releases(${WORK}/broken \"  \" out)\n")
-    execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK}/read.cmake
-        RESULT_VARIABLE status ERROR_VARIABLE message OUTPUT_QUIET)
-    string(REPLACE "\n" " " message "${message}")
-    string(REGEX REPLACE "  +" " " message "${message}")
+    write(broken${number} "${text}")
     if(status EQUAL 0)
         fail("${name}: accepted")
     elseif(NOT message MATCHES "${words}")

@@ -2,7 +2,9 @@
 # Two package builds of the checked-out commit, each with dpkg-buildpackage in
 # a fresh clone at its own path, with its own umask, time zone and locale, and
 # started at a different time, must give the same packages bit for bit: the
-# program's and its -dbgsym. Nobody sets SOURCE_DATE_EPOCH: dpkg-buildpackage
+# program's and its -dbgsym. The second build runs no tests (nocheck), which
+# must change nothing in them. Each build leaves its clone's `git status`
+# clean. Nobody sets SOURCE_DATE_EPOCH: dpkg-buildpackage
 # takes it from debian/changelog, and every member of the packages carries
 # the time of the newest release there.
 #   reproducible_test.sh SOURCE_DIR
@@ -18,23 +20,29 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=tools/test-lib.sh
 . "$(dirname "$0")/../tools/test-lib.sh"
 
-# package_in CLONE_DIR UMASK TZ LOCALE: the packages land beside CLONE_DIR.
+# package_in CLONE_DIR UMASK TZ LOCALE BUILD_OPTIONS: the packages land
+# beside CLONE_DIR.
 package_in() {
     git clone -q --no-hardlinks "$src" "$1" || return 1
     (
         cd "$1" && umask "$2" &&
-            env -u SOURCE_DATE_EPOCH -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES -u DEB_BUILD_MAINT_OPTIONS \
-                -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u MAKEFLAGS TZ="$3" LC_ALL="$4" \
+            env -u SOURCE_DATE_EPOCH -u DEB_BUILD_PROFILES -u DEB_BUILD_MAINT_OPTIONS \
+                -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u MAKEFLAGS TZ="$3" LC_ALL="$4" DEB_BUILD_OPTIONS="$5" \
                 dpkg-buildpackage -b -us -uc
     ) >"$1.log" 2>&1 || { echo "package build in $1 failed:"; tail -40 "$1.log"; return 1; }
+    left=$(git -C "$1" status --porcelain --ignored=no)
+    if [ -z "$left" ]; then pass; else fail "the package build in $1 leaves git status unclean:"; echo "$left"; fi
 }
 
 first=$work/a/tavrin
 second=$work/a-much-longer-directory-name/somewhere/else/tavrin-clone
 mkdir -p "$(dirname "$first")" "$(dirname "$second")"
-package_in "$first" 022 UTC C || exit 1
+package_in "$first" 022 UTC C "" || exit 1
 sleep 1
-package_in "$second" 002 Pacific/Kiritimati C.UTF-8 || exit 1
+package_in "$second" 002 Pacific/Kiritimati C.UTF-8 nocheck || exit 1
+# The first ran the tests, the second none.
+check "the first build ran tests" grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$first.log"
+check "the nocheck build ran none" sh -c "! grep -q -e 'tests passed' -e 'tests failed' '$second.log'"
 
 for package in tavrin tavrin-dbgsym; do
     deb_a=$(ls "$(dirname "$first")/${package}_"*.deb)
