@@ -2,7 +2,9 @@
 #include "workarounds.h"
 #include "x11_display.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tavrin {
 namespace {
@@ -32,13 +34,17 @@ private:
 WindowSystem& WindowSystem::current()
 {
     static WindowSystem qtAlone;
-    static std::unique_ptr<X11WindowSystem> x11;
+    // One for each connection Qt has had: the watches of a window keep a
+    // reference to theirs.
+    static std::vector<std::unique_ptr<X11WindowSystem>> connected;
     xcb_connection_t* connection = x11::qtConnection();
     if (!connection)
         return qtAlone;
-    if (!x11 || x11->connection() != connection)
-        x11 = std::make_unique<X11WindowSystem>(connection);
-    return *x11;
+    const auto known = std::find_if(connected.begin(), connected.end(),
+                                    [connection](const auto& system) { return system->connection() == connection; });
+    if (known != connected.end())
+        return **known;
+    return *connected.emplace_back(std::make_unique<X11WindowSystem>(connection));
 }
 
 } // namespace tavrin
