@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -772,6 +774,48 @@ TEST_F(ColourDepthX11Desktop, TheScreenShowsTheWindowAsDrawn)
     EXPECT_TRUE(same) << off << " pixels of the " << depth
                       << "-bit screen differ from the window as drawn by more than " << tolerance
                       << " a channel (up to " << worst << "), the first at " << firstOff.x() << "," << firstOff.y();
+}
+
+// The categories the program's own messages came in, while a test listens.
+std::atomic<std::vector<QString>*> heardCategories{nullptr};
+
+void hearCategory(QtMsgType /*type*/, const QMessageLogContext& context, const QString& /*message*/)
+{
+    std::vector<QString>* heard = heardCategories.load();
+    if (heard && context.category && std::strncmp(context.category, "tavrin.", 7) == 0)
+        heard->push_back(QString::fromLatin1(context.category));
+}
+
+// For a bug report, the window manager's doings can be heard, as the manual
+// page tells: nothing by default, and with Qt's logging rules turned on for
+// the program's categories, what the box's placement and the keyboard's way
+// back after it saw and did.
+TEST_F(X11Desktop, WhatTheWindowManagerDidIsToldOnlyWhenAsked)
+{
+    ASSERT_TRUE(onX11()) << "the X11 window manager's doings are told on X11";
+    std::vector<QString> heard;
+    heardCategories = &heard;
+    const QtMessageHandler before = qInstallMessageHandler(hearCategory);
+    const auto showAndCloseABox = [&] {
+        QTimer::singleShot(0, window.get(), [&] { settledModalFrame(); });
+        find<QPushButton>(buttonName(Button::Start))->click();
+    };
+    const auto told = [&](const char* category) {
+        return std::find(heard.begin(), heard.end(), QString::fromLatin1(category)) != heard.end();
+    };
+
+    showAndCloseABox();
+    QTest::qWait(500);
+    EXPECT_TRUE(heard.empty()) << "heard by default: " << heard.front().toStdString();
+
+    QLoggingCategory::setFilterRules(QStringLiteral("tavrin.*=true"));
+    showAndCloseABox();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told("tavrin.x11.focus"); }, PatientMs));
+    EXPECT_TRUE(told("tavrin.x11.placement"));
+
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(before);
+    heardCategories = nullptr;
 }
 
 // A second copy opened while the first is up shows beside it, not exactly

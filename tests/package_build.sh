@@ -24,9 +24,14 @@ fi
 cd "$out/source" || exit 1
 # The source package too, for lintian: made before the build leaves its files.
 dpkg-source -b . >"$out/source.log" 2>&1 || { cat "$out/source.log"; exit 1; }
+# The log opens as a build daemon's does, with the build's parallelism:
+# blhc looks that many lines ahead of each of make's "Building" lines for the
+# compiler command that belongs to it, which parallel jobs push further down.
+jobs=$(nproc)
+echo "DEB_BUILD_OPTIONS=parallel=$jobs" >"$out/build.log"
 if env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES -u DEB_BUILD_MAINT_OPTIONS -u SOURCE_DATE_EPOCH \
     -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u MAKEFLAGS \
-    dpkg-buildpackage -b -us -uc >"$out/build.log" 2>&1; then
+    dpkg-buildpackage -b -us -uc -J"$jobs" >>"$out/build.log" 2>&1; then
     ls "$out"/*.deb
 else
     tail -40 "$out/build.log"

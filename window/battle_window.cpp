@@ -7,8 +7,7 @@
 #include "qt_text.h"
 #include "screen_reader.h"
 #include "text_box.h"
-#include "x11_frame.h"
-#include "x11_placement.h"
+#include "window_system.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -25,7 +24,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -186,13 +184,6 @@ char localeDecimalSeparator()
     return point == QStringLiteral(",") ? ',' : '.';
 }
 
-// A top-level window's frame on the screen: its client area widened by the
-// frame's extents as the window manager states them, else as Qt has them.
-QRect framed(const QWidget& window, const std::optional<QMargins>& extents)
-{
-    return extents ? window.geometry().marginsAdded(*extents) : window.frameGeometry();
-}
-
 // The free area of the screen that holds `centre` (beside panels, where
 // there are any); nothing where no screen is known.
 std::optional<QRect> freeAreaAt(QPoint centre)
@@ -260,7 +251,8 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     // A tool window with a title and a close box where the window manager
     // knows tool windows; elsewhere (Weston's XWayland, native Wayland) an
     // ordinary top-level, which every window manager shows and activates.
-    const Qt::WindowFlags kind = windowManagerKnowsToolWindows() ? Qt::Tool : Qt::Window;
+    WindowSystem& windowSystem = WindowSystem::current();
+    const Qt::WindowFlags kind = windowSystem.knowsToolWindows() ? Qt::Tool : Qt::Window;
     setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // This is the program's only window: closing it must end the program,
     // whatever the flags above make of it.
@@ -277,11 +269,11 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
 
     button(Button::Start)->setFocus(Qt::OtherFocusReason);
 
-    // What Qt cannot say to an X11 window manager is said on the native
-    // window now, before it is first mapped.
-    applyToolFrameHints(*this);
-    keepFromStayingMinimised(*this);
-    placeBesideOtherCopies(*this);
+    // What Qt cannot say to the window manager is said now, before the
+    // window is first shown.
+    windowSystem.completeFrameHints(*this);
+    windowSystem.keepFromStayingMinimised(*this);
+    windowSystem.placeBesideOtherCopies(*this);
 }
 
 int BattleWindow::twipsToPixels(int twips) const
@@ -490,89 +482,22 @@ void BattleWindow::showMessage(std::string_view prompt)
     HeldKeyFilter heldKeys;
     box.installEventFilter(&heldKeys);
     box.button(QMessageBox::Ok)->installEventFilter(&heldKeys);
-    // Some window managers put the box at the screen's edge, far from the
-    // window it belongs to, or centre it on the window partly off the screen.
-    // Once it is up, its frame is moved to the middle of the window's, as far
-    // as the screen's free area allows; window managers follow a move of a
-    // window they already manage. The frames are taken as the window manager
-    // states them at each look, and the box is moved by how far it stands
-    // off: its frame may come some time after it is mapped, and Qt may never
-    // learn of it. The box is looked at until its frame has stood unchanged
-    // for a second (five at most while the window manager states none).
-    QTimer placer;
-    placer.setInterval(20);
-    int looks = 0;
-    int looksSinceFrameChanged = 0;
-    std::optional<QMargins> boxFrame;
-    connect(&placer, &QTimer::timeout, &box, [this, &box, &placer, &looks, &looksSinceFrameChanged, &boxFrame] {
-        const std::optional<QMargins> stated = statedFrameExtents(box);
-        if (stated != boxFrame) {
-            boxFrame = stated;
-            looksSinceFrameChanged = 0;
-        }
-        if (++looks >= 250 || (boxFrame && ++looksSinceFrameChanged >= 50))
-            placer.stop();
-        if (!box.isVisible())
-            return;
-        const QPoint centre = framed(*this, statedFrameExtents(*this)).center();
-        fitIntoFreeArea(box, framed(box, boxFrame), centre);
-        const QRect frame = framed(box, boxFrame);
-        const QPoint offset = placeOnScreen(frame, centre) - frame.topLeft();
-        if (offset.manhattanLength() > 1)
-            box.move(box.pos() + offset);
+    // The box stands over the middle of the window, as far as the screen's
+    // free area allows, wherever the window manager would put it; on a
+    // screen too small for it, as wide as the free area.
+    WindowSystem::current().keepBoxPlaced(box, *this, [&box](const QRect& boxFrame, const QRect& windowFrame) {
+        const QSize before = box.size();
+        fitIntoFreeArea(box, boxFrame, windowFrame.center());
+        const QRect frame(boxFrame.topLeft(), boxFrame.size() + (box.size() - before));
+        return placeOnScreen(frame, windowFrame.center());
     });
-    placer.start();
     box.exec();
     takeTheKeyboardBack();
 }
 
 void BattleWindow::takeTheKeyboardBack()
 {
-    // When a modal box closes, some window managers hand the keyboard to
-    // another program's window rather than to the box's parent, and some only
-    // after a while. Some also refuse a request made while the user has just
-    // typed or clicked, and grant the same request a moment later (Openbox,
-    // once it has already handed the keyboard elsewhere). On X11 the window
-    // therefore judges by the server's focus, not by what Qt believes: for
-    // two seconds it asks again, every fifth of a second, while the focus is
-    // neither its own nor a newer box's; a window the user picks later keeps
-    // the keyboard. Where the X server gave the window the focus while the
-    // box was still modal, Qt passed it on to the box and only needs telling
-    // what the server says. Weston hands the keyboard back to the window
-    // itself once the box has faded out, and undoes any focus change a client
-    // asks for; the requests change nothing there. Elsewhere the window asks
-    // at once, and once more should the focus leave the program within the
-    // next two seconds.
-    constexpr int WatchMs = 2000;
-    if (!x11HoldsFocus(*this).has_value()) {
-        if (!isActiveWindow())
-            activateWindow();
-        auto* watch = new QObject(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, watch, [this, watch](QWindow* focused) {
-            if (focused)
-                return;
-            watch->deleteLater();
-            activateWindow();
-        });
-        QTimer::singleShot(WatchMs, watch, &QObject::deleteLater);
-        return;
-    }
-    auto ask = [this] {
-        if (QApplication::activeModalWidget())
-            return;
-        if (x11HoldsFocus(*this).value_or(true)) {
-            if (!isActiveWindow())
-                syncX11FocusIn(*this);
-            return;
-        }
-        activateWindow();
-    };
-    auto* watch = new QTimer(this);
-    watch->setInterval(200);
-    connect(watch, &QTimer::timeout, this, ask);
-    ask();
-    watch->start();
-    QTimer::singleShot(WatchMs, watch, &QObject::deleteLater);
+    WindowSystem::current().takeKeyboardBack(*this);
 }
 
 } // namespace tavrin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+
+class QWidget;
+
+namespace tavrin {
+
+// What the window needs of the window system beyond what Qt does for it.
+// This class is Qt's own behaviour, which is all a platform without such
+// needs gets; the X11 window system (window/x11/) tells and watches window
+// managers where Qt does not, each in a file of its own. The window makes
+// one call for each.
+class WindowSystem {
+public:
+    // The window system the application runs on: X11's where Qt runs on an
+    // X server and the build includes it, else Qt's.
+    [[nodiscard]] static WindowSystem& current();
+
+    WindowSystem() = default;
+    virtual ~WindowSystem() = default;
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    // Whether a tool window shows and takes the keyboard here; else the
+    // window is an ordinary top-level.
+    [[nodiscard]] virtual bool knowsToolWindows() const;
+
+    // Before the window is first shown: the frame of a fixed tool window
+    // (title, border, move and close only) and no task-bar entry, where Qt
+    // cannot ask for them.
+    virtual void completeFrameHints(QWidget& window);
+
+    // The window comes straight back whenever it is minimised: with no
+    // task-bar button it could not be found again.
+    virtual void keepFromStayingMinimised(QWidget& window);
+
+    // Before the window is first shown: a place beside the program's other
+    // open windows rather than exactly over them.
+    virtual void placeBesideOtherCopies(QWidget& window);
+
+    // Where a box's frame goes, given its frame and its window's frame on
+    // the screen: the top-left corner wanted for the box's frame.
+    using BoxPlacement = std::function<QPoint(const QRect& boxFrame, const QRect& windowFrame)>;
+
+    // Before a modal box of the window is shown: keeps its frame where
+    // `place` says while it is up, as its frame and the window's become
+    // known. Qt's own frames are placed once, as the box shows.
+    virtual void keepBoxPlaced(QWidget& box, const QWidget& window, BoxPlacement place);
+
+    // Once a modal box of the window has closed: the keyboard back to the
+    // window, from wherever the window manager put it.
+    virtual void takeKeyboardBack(QWidget& window);
+};
+
+} // namespace tavrin
