@@ -78,7 +78,31 @@ void TurnEngine::surveyRows()
     }
 }
 
-std::size_t TurnEngine::searchByRuns()
+int TurnEngine::awaitTurn()
+{
+    if (turnIsSure_) {
+        // The rows in locals, which the compiler keeps in registers.
+        Values r = readiness_;
+        const Values a = agility_;
+        for (int tick = 0; tick < DirectTicks; ++tick) {
+            for (std::size_t i = 0; i < RowCount; ++i)
+                r[i] = r[i] + a[i];
+            // One test for all ten rows, which the compiler makes a few
+            // vector compares; the lowest row at the threshold only then.
+            bool ready = false;
+            for (std::size_t i = 0; i < RowCount; ++i)
+                ready |= r[i] >= TurnThreshold;
+            if (ready) {
+                readiness_ = r;
+                return static_cast<int>(payLowestReady()) + 1;
+            }
+        }
+        readiness_ = r;
+    }
+    return searchByRuns();
+}
+
+int TurnEngine::searchByRuns()
 {
     // Rows are independent within a tick, so each row that may reach the
     // threshold runs on its own: until it gets there, or no tick raises it
@@ -136,8 +160,8 @@ std::size_t TurnEngine::searchByRuns()
             heldBack_[i] = ticks < Unbounded - heldBack_[i] ? heldBack_[i] + ticks : Unbounded;
     }
     if (turnAfter == Unbounded)
-        return NoTurn;
-    return payLowestReady();
+        return 0;
+    return static_cast<int>(payLowestReady()) + 1;
 }
 
 } // namespace tavrin
