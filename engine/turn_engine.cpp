@@ -114,9 +114,9 @@ int TurnEngine::searchByRuns()
     // A row that the next tick does not raise is never raised again: it
     // stands still (or at NaN), or it falls. It takes no part; nor does a
     // row too slow ever to reach the threshold while a turn is sure to come.
-    // The others run in order of their estimated wait, so that the first
-    // usually finds the turn and the rest run against it; those run side by
-    // side, so that the processor can overlap their steps.
+    // The others run side by side, one step each in turn, so that the
+    // processor overlaps their steps, in order of their estimated wait, so
+    // that within a round the likeliest to find the turn comes first.
     std::array<std::size_t, RowCount> order{};
     std::array<float, RowCount> wait{};
     std::array<bool, RowCount> runs{};
@@ -140,10 +140,7 @@ int TurnEngine::searchByRuns()
     std::array<RowClock, RowCount> clocks;
     for (std::size_t k = 0; k < runners; ++k)
         clocks[k] = RowClock(readiness_[order[k]], agility_[order[k]]);
-    std::uint64_t turnAfter =
-        raceToThreshold(clocks.data(), std::min<std::size_t>(runners, 1), Unbounded, TurnThreshold);
-    if (runners > 1)
-        turnAfter = raceToThreshold(clocks.data() + 1, runners - 1, turnAfter, TurnThreshold);
+    const std::uint64_t turnAfter = raceToThreshold(clocks.data(), runners, Unbounded, TurnThreshold);
 
     // A search that finds no turn stops after the first tick that raises no
     // row: every row that ran has come to a fixed point by then.
