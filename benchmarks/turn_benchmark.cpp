@@ -108,11 +108,10 @@ struct AdmittedStart {
 };
 
 // The slowest start found by --find-worst: ten rows that may all take the
-// turn, climbing from 0 (one from 30) at agilities just above 2^-18 and
-// near 1.46 times that.
-const AdmittedStart WorstAdmitted{{0, 0, 0, 0, 0, 0, 0, 30, 0, 0},
-                                  {"3.8146977e-06", "5.5655205e-06", "3.8581875e-06", "3.814698e-06", "3.855309e-06",
-                                   "3.8581875e-06", "5.56552e-06", "3.8416124e-06", "3.8146977e-06", "3.852367e-06"}};
+// turn, climbing from 0 at agilities of one to three times 2^-18.
+const AdmittedStart WorstAdmitted{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                  {"3.8146977e-06", "1.1444059e-05", "3.8155445e-06", "3.8146977e-06", "7.629324e-06",
+                                   "1.0706783e-05", "7.6293863e-06", "8.255243e-06", "7.4791838e-06", "1.1444059e-05"}};
 
 // The slowest start before rows that cannot take the turn were left to wait:
 // row 1 just above 2^-18 from 0, nine rows falling through zero.
@@ -444,7 +443,9 @@ int findWorst(double seconds)
 template <typename Engine>
 double timeNexts(const Battle& battle, int nexts)
 {
-    Engine engine{battle.readiness, battle.agility};
+    // Both engines' state starts a cache line, so that where the stack frame
+    // happens to put it favours neither.
+    alignas(64) Engine engine{battle.readiness, battle.agility};
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < nexts; ++i)
         benchmark::DoNotOptimize(next(engine));

@@ -78,7 +78,31 @@ void TurnEngine::surveyRows()
     }
 }
 
-std::size_t TurnEngine::searchByRuns()
+int TurnEngine::awaitTurn()
+{
+    if (turnIsSure_) {
+        // The rows in locals, which the compiler keeps in registers.
+        Values r = readiness_;
+        const Values a = agility_;
+        for (int tick = 0; tick < DirectTicks; ++tick) {
+            for (std::size_t i = 0; i < RowCount; ++i)
+                r[i] = r[i] + a[i];
+            // One test for all ten rows, which the compiler makes a few
+            // vector compares; the lowest row at the threshold only then.
+            bool ready = false;
+            for (std::size_t i = 0; i < RowCount; ++i)
+                ready |= r[i] >= TurnThreshold;
+            if (ready) {
+                readiness_ = r;
+                return static_cast<int>(payLowestReady()) + 1;
+            }
+        }
+        readiness_ = r;
+    }
+    return searchByRuns();
+}
+
+int TurnEngine::searchByRuns()
 {
     // Rows are independent within a tick, so each row that may reach the
     // threshold runs on its own: until it gets there, or no tick raises it
@@ -90,9 +114,9 @@ std::size_t TurnEngine::searchByRuns()
     // A row that the next tick does not raise is never raised again: it
     // stands still (or at NaN), or it falls. It takes no part; nor does a
     // row too slow ever to reach the threshold while a turn is sure to come.
-    // The others run in order of their estimated wait, so that the first
-    // usually finds the turn and the rest run against it; those run side by
-    // side, so that the processor can overlap their steps.
+    // The others run side by side, one step each in turn, so that the
+    // processor overlaps their steps, in order of their estimated wait, so
+    // that within a round the likeliest to find the turn comes first.
     std::array<std::size_t, RowCount> order{};
     std::array<float, RowCount> wait{};
     std::array<bool, RowCount> runs{};
@@ -116,10 +140,7 @@ std::size_t TurnEngine::searchByRuns()
     std::array<RowClock, RowCount> clocks;
     for (std::size_t k = 0; k < runners; ++k)
         clocks[k] = RowClock(readiness_[order[k]], agility_[order[k]]);
-    std::uint64_t turnAfter =
-        raceToThreshold(clocks.data(), std::min<std::size_t>(runners, 1), Unbounded, TurnThreshold);
-    if (runners > 1)
-        turnAfter = raceToThreshold(clocks.data() + 1, runners - 1, turnAfter, TurnThreshold);
+    const std::uint64_t turnAfter = raceToThreshold(clocks.data(), runners, Unbounded, TurnThreshold);
 
     // A search that finds no turn stops after the first tick that raises no
     // row: every row that ran has come to a fixed point by then.
@@ -136,8 +157,8 @@ std::size_t TurnEngine::searchByRuns()
             heldBack_[i] = ticks < Unbounded - heldBack_[i] ? heldBack_[i] + ticks : Unbounded;
     }
     if (turnAfter == Unbounded)
-        return NoTurn;
-    return payLowestReady();
+        return 0;
+    return static_cast<int>(payLowestReady()) + 1;
 }
 
 } // namespace tavrin

@@ -50,19 +50,28 @@ public:
     // whole tick no longer raises any row: then no row ever will reach a turn.
     [[nodiscard]] std::optional<RowIndex> nextTurn()
     {
-        // Inline, so that the caller gets the row in registers, and so that a
-        // turn that needs no tick or a few costs about what the rule's own
-        // loop costs (a little more, for the frame the compiler sets up for
-        // the ticks and the call below).
-        std::size_t acting = payLowestReady();
-        if (acting == NoTurn)
-            acting = tickByTick();
-        if (acting == NoTurn)
-            acting = searchByRuns();
-        // Built in one expression: GCC 12 puts an optional<RowIndex> that is
-        // filled in on several paths into memory and loads it back whole, a
-        // stall that costs more than the rest of a Next without a tick.
-        return acting < NoTurn ? std::optional<RowIndex>(std::in_place, static_cast<int>(acting) + 1) : std::nullopt;
+        // Most turns come within a few ticks. The first are taken in the
+        // rule's own loop, inline, so that they cost what it costs; the next
+        // ones, out of line, with the rows in registers. While a turn is sure
+        // to come every tick raises some row, so neither loop need look for
+        // a tick that raises nothing.
+        for (int tick = 0;; ++tick) {
+            for (std::size_t i = 0; i < RowCount; ++i) {
+                if (readiness_[i] >= TurnThreshold) {
+                    readiness_[i] = readiness_[i] - TurnThreshold;
+                    return std::optional<RowIndex>(std::in_place, static_cast<int>(i) + 1);
+                }
+            }
+            if (tick == InlineTicks || !turnIsSure_) [[unlikely]] {
+                // A number, not an optional: GCC 12 puts an optional<RowIndex>
+                // that comes from several paths into memory and loads it back
+                // whole, a stall that costs more than a Next without a tick.
+                const int row = awaitTurn();
+                return row > 0 ? std::optional<RowIndex>(std::in_place, row) : std::nullopt;
+            }
+            for (std::size_t i = 0; i < RowCount; ++i)
+                readiness_[i] = readiness_[i] + agility_[i];
+        }
     }
 
     // A row's readiness, with every tick it has been through.
@@ -77,29 +86,17 @@ private:
     void catchUp();
     // Finds anew, after a value was set, whether a turn is sure to come.
     void surveyRows();
-    // The search from a state with no row at the threshold: ticks until some
-    // row stands there, lets the lowest-numbered such row pay and returns its
-    // slot, or NoTurn.
-    //
-    // Most turns come within a few ticks: those are taken one by one, just
-    // as the rule reads. While a turn is sure to come, every tick raises
-    // some row, so the loop need not look for a tick that raises nothing.
-    // Returns NoTurn, having ticked, when no turn came within those ticks.
-    std::size_t tickByTick()
-    {
-        if (!turnIsSure_)
-            return NoTurn;
-        constexpr int DirectTicks = 32;
-        for (int tick = 0; tick < DirectTicks; ++tick) {
-            for (std::size_t i = 0; i < RowCount; ++i)
-                readiness_[i] = readiness_[i] + agility_[i];
-            if (const std::size_t acting = payLowestReady(); acting != NoTurn)
-                return acting;
-        }
-        return NoTurn;
-    }
+    // Ticks taken one by one before the search by runs: in nextTurn, then
+    // in awaitTurn.
+    static constexpr int InlineTicks = 4;
+    static constexpr int DirectTicks = 28;
+    // From a state with no row at the threshold: ticks until some row stands
+    // there, lets the lowest-numbered such row pay and returns its number,
+    // or 0 when no row ever will. One by one for a while, as the rule reads,
+    // then by runs.
+    int awaitTurn();
     // The same by whole runs of ticks, for any number of ticks.
-    std::size_t searchByRuns();
+    int searchByRuns();
     // The lowest-numbered row at or above the threshold pays for its turn.
     // All ten rows, as the rule's first step looks at them: a loop of fixed
     // length the compiler unrolls.
