@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QString>
+#include <QtGlobal>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -136,13 +138,9 @@ void BusCheck::end()
     child_ = -1;
 }
 
-void BusCheck::settle()
+bool BusCheck::readUntil(const std::function<bool(const std::string&)>& enough)
 {
-    if (report_ < 0)
-        return;
-    std::string report;
-    bool ended = false;
-    while (!ended) {
+    while (report_ >= 0 && !enough(reportText_)) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now()).count();
         pollfd waiting{report_, POLLIN, 0};
@@ -150,42 +148,72 @@ void BusCheck::settle()
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
-            break;
+            return false;
         std::array<char, 512> chunk{};
         const ssize_t got = ::read(report_, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            ended = true;
-        else
-            report.append(chunk.data(), static_cast<std::size_t>(got));
-    }
-    end();
-
-    // A process that ended, having told all or died trying, leaves nothing
-    // to guard against: only one still waiting on a bus does.
-    if (ended)
-        return;
-    bool settled = false;
-    std::optional<std::string> a11yAddress;
-    for (std::size_t at = 0; at < report.size(); ++at) {
-        if (report[at] == NothingToGuard || report[at] == A11yAnswers) {
-            settled = true;
-        } else if (report[at] == A11yAddress) {
-            const auto end = report.find('\n', at);
-            a11yAddress = report.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-            at = end == std::string::npos ? report.size() : end;
+        if (got <= 0) {
+            // Ended, having told all or died trying: nothing to guard
+            // against, as only a process still waiting on a bus is.
+            end();
+            return true;
         }
+        reportText_.append(chunk.data(), static_cast<std::size_t>(got));
     }
-    if (settled)
-        return;
-    if (a11yAddress)
-        std::cerr << "tavrin: the accessibility bus \"" << *a11yAddress
-                  << "\" does not answer: the window opens without the screen reader bridge\n";
-    else
-        std::cerr << "tavrin: the session bus \"" << sessionAddress_
-                  << "\" does not answer: the window opens without the screen reader bridge\n";
+    return true;
+}
+
+void BusCheck::giveUp(const std::string& line, bool session)
+{
+    end();
+    std::cerr << "tavrin: " << line << ": the window opens without the screen reader bridge\n";
     ::setenv("AT_SPI_BUS_ADDRESS", NoBus, 1);
+    // Qt from 6.5 on also asks the session bus for the desktop portal's
+    // settings while the application object is made.
+    if (session)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", NoBus, 1);
+}
+
+void BusCheck::settleSession()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (report_ < 0)
+        return;
+    // The first word says what became of the session bus.
+    if (!readUntil([](const std::string& report) { return !report.empty(); }))
+        giveUp("the session bus \"" + sessionAddress_ + "\" does not answer", true);
+#endif
+}
+
+void BusCheck::settle()
+{
+    if (report_ < 0)
+        return;
+    const auto parse = [](const std::string& report, std::optional<std::string>* address) {
+        bool settled = false;
+        for (std::size_t at = 0; at < report.size(); ++at) {
+            if (report[at] == NothingToGuard || report[at] == A11yAnswers) {
+                settled = true;
+            } else if (report[at] == A11yAddress) {
+                const auto end = report.find('\n', at);
+                if (address)
+                    *address = report.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+                at = end == std::string::npos ? report.size() : end;
+            }
+        }
+        return settled;
+    };
+    if (readUntil([&parse](const std::string& report) { return parse(report, nullptr); })) {
+        end();
+        return;
+    }
+    std::optional<std::string> a11yAddress;
+    parse(reportText_, &a11yAddress);
+    if (a11yAddress)
+        giveUp("the accessibility bus \"" + *a11yAddress + "\" does not answer", false);
+    else
+        giveUp("the session bus \"" + sessionAddress_ + "\" does not answer", true);
 }
 
 } // namespace tavrin

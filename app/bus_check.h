@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace tavrin {
@@ -28,17 +29,26 @@ public:
     BusCheck(const BusCheck&) = delete;
     BusCheck& operator=(const BusCheck&) = delete;
 
+    // Before the application object is made: waits for the session bus's
+    // answer where the toolkit asks it while making one (Qt 6.5 and later).
+    void settleSession();
+
     // Waits for the buses' answers, up to BusAnswerTimeout from the start;
     // where one is missing, says so and keeps the bridge off the buses.
     void settle();
 
 private:
     void end();
+    // Reads the report until `enough` holds of it, or the process ended;
+    // false when the time ran out first.
+    bool readUntil(const std::function<bool(const std::string&)>& enough);
+    void giveUp(const std::string& line, bool session);
 
     pid_t child_ = -1;
     int report_ = -1;
     std::chrono::steady_clock::time_point deadline_;
     std::string sessionAddress_;
+    std::string reportText_;
 };
 
 } // namespace tavrin

@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
 
     tavrin::reachScreenReadersStartedLater();
     tavrin::BusCheck buses;
+    buses.settleSession();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
