@@ -1,12 +1,38 @@
 #include "battle_window.h"
+#include "bus_check.h"
 #include "command_line.h"
 #include "platform_choice.h"
+#include "qt_settings.h"
 #include "screen_check.h"
 #include "screen_reader.h"
 
 #include <QApplication>
 
 #include <iostream>
+#include <optional>
+
+namespace {
+
+// Qt's settings and the display, checked before Qt meets them. Returns the
+// exit status when the window cannot open, having said why in one line.
+std::optional<int> checkBeforeQt()
+{
+    const tavrin::ScaleVerdict scale = tavrin::checkScaleSettings(tavrin::scaleSettingsFromEnvironment());
+    for (const std::string& line : scale.ignored)
+        std::cerr << "tavrin: " << line << '\n';
+    if (scale.refusal) {
+        std::cerr << "tavrin: " << *scale.refusal << '\n';
+        return tavrin::BadSettingStatus;
+    }
+    const tavrin::PlatformChoice display = tavrin::prepareDisplay();
+    if (display.problem) {
+        std::cerr << "tavrin: " << *display.problem << '\n';
+        return display.status;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,15 +40,17 @@ int main(int argc, char* argv[])
     if (const auto status = tavrin::answerCommandLine(argc, argv, TAVRIN_VERSION, std::cout, std::cerr))
         return *status;
 
-    if (const auto problem = tavrin::prepareDisplay()) {
-        std::cerr << "tavrin: " << *problem << '\n';
-        return 1;
-    }
+    if (const auto status = checkBeforeQt())
+        return *status;
 
     tavrin::reachScreenReadersStartedLater();
+    tavrin::BusCheck buses;
+    buses.settleSession();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
+    // The first widget starts the screen-reader bridge.
+    buses.settle();
     if (const auto problem = tavrin::undrawableScreen()) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -128,14 +129,59 @@ std::optional<std::string> waylandProblem(const DisplayFacts& facts)
 
 } // namespace
 
+std::vector<PlatformEntry> platformEntries(const std::string& variable)
+{
+    std::vector<PlatformEntry> entries;
+    std::string_view rest = variable;
+    while (!rest.empty()) {
+        const auto end = rest.find(';');
+        const std::string_view entry = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        // The name, before the first option; Qt skips an entry without one.
+        std::string_view name = entry;
+        while (!name.empty() && name.front() == ':')
+            name.remove_prefix(1);
+        name = name.substr(0, name.find(':'));
+        if (name.empty())
+            continue;
+        std::string lower(name);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        entries.push_back({std::string(entry), lower});
+    }
+    return entries;
+}
+
+bool supportedPlatform(const std::string& name)
+{
+    return name == "xcb" || name == "wayland";
+}
+
 PlatformChoice choosePlatform(const DisplayFacts& facts)
 {
-    if (!facts.chosenPlatform.empty()) {
-        if (startsWith(facts.chosenPlatform, "xcb"))
-            return {{}, x11Problem(facts)};
-        if (startsWith(facts.chosenPlatform, "wayland"))
-            return {{}, waylandProblem(facts)};
-        return {};
+    const std::vector<PlatformEntry> entries = platformEntries(facts.chosenPlatform);
+    if (!entries.empty()) {
+        for (const PlatformEntry& entry : entries) {
+            if (!supportedPlatform(entry.name))
+                return {{},
+                        "QT_QPA_PLATFORM names the platform " + quoted(entry.text) +
+                            ", which this program does not run on (it runs on xcb and wayland)",
+                        BadSettingStatus};
+        }
+        std::string problems;
+        bool triedX11 = false;
+        bool triedWayland = false;
+        for (const PlatformEntry& entry : entries) {
+            const bool x11 = entry.name == "xcb";
+            const auto problem = x11 ? x11Problem(facts) : waylandProblem(facts);
+            if (!problem)
+                return {entries.size() == 1 ? std::string() : entry.text, std::nullopt};
+            bool& tried = x11 ? triedX11 : triedWayland;
+            if (!tried)
+                problems += (problems.empty() ? "" : "; ") + *problem;
+            tried = true;
+        }
+        return {{}, problems};
     }
 
     const bool x11 = !facts.x11Display.empty();
@@ -206,28 +252,51 @@ Reach reachWayland(const std::string& path, std::chrono::milliseconds timeout)
     });
 }
 
-std::optional<std::string> prepareDisplay()
+PlatformChoice prepareDisplay()
 {
     DisplayFacts facts;
     facts.chosenPlatform = environment("QT_QPA_PLATFORM");
     facts.x11Display = environment("DISPLAY");
     facts.waylandDisplay = environment("WAYLAND_DISPLAY");
 
-    // Only the displays the choice can fall on are tried: the one the user
-    // chose, else X11 and, when no X server answers, Wayland.
-    const bool chosen = !facts.chosenPlatform.empty();
-    if ((!chosen || startsWith(facts.chosenPlatform, "xcb")) && !facts.x11Display.empty())
-        facts.x11 = reachX11(facts.x11Display, AnswerTimeout);
-    if ((chosen ? startsWith(facts.chosenPlatform, "wayland") : facts.x11 != Reach::Answers) &&
-        !facts.waylandDisplay.empty()) {
-        if (const auto path = waylandSocketPath(facts.waylandDisplay))
-            facts.wayland = reachWayland(*path, AnswerTimeout);
+    bool triedX11 = false;
+    bool triedWayland = false;
+    // Tries one display, once; whether it answers.
+    const auto tryDisplay = [&](bool x11) {
+        if (x11) {
+            if (!triedX11 && !facts.x11Display.empty())
+                facts.x11 = reachX11(facts.x11Display, AnswerTimeout);
+            triedX11 = true;
+            return facts.x11 == Reach::Answers;
+        }
+        if (!triedWayland && !facts.waylandDisplay.empty()) {
+            if (const auto path = waylandSocketPath(facts.waylandDisplay))
+                facts.wayland = reachWayland(*path, AnswerTimeout);
+        }
+        triedWayland = true;
+        return facts.wayland == Reach::Answers;
+    };
+
+    // Only the displays the choice can fall on are tried, in its order, up
+    // to the first that answers: those the user listed, else X11 and, when
+    // no X server answers, Wayland.
+    const std::vector<PlatformEntry> entries = platformEntries(facts.chosenPlatform);
+    const bool allSupported = std::all_of(entries.begin(), entries.end(),
+                                          [](const PlatformEntry& entry) { return supportedPlatform(entry.name); });
+    if (entries.empty()) {
+        if (!tryDisplay(true))
+            tryDisplay(false);
+    } else if (allSupported) {
+        for (const PlatformEntry& entry : entries) {
+            if (tryDisplay(entry.name == "xcb"))
+                break;
+        }
     }
 
     const PlatformChoice choice = choosePlatform(facts);
     if (!choice.problem && !choice.platform.empty())
         ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-    return choice.problem;
+    return choice;
 }
 
 } // namespace tavrin

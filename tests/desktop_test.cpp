@@ -1274,9 +1274,9 @@ TEST_F(WaylandDesktop, TheMessageBoxGivesTheKeyboardBackToTheWindow)
 int main(int argc, char* argv[])
 {
     // The platform the program itself would choose here.
-    if (const auto problem = prepareDisplay()) {
-        std::cerr << "desktop_tests: " << *problem << '\n';
-        return 1;
+    if (const auto display = prepareDisplay(); display.problem) {
+        std::cerr << "desktop_tests: " << *display.problem << '\n';
+        return display.status;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));

@@ -87,8 +87,60 @@ const Case cases[] = {
      {"wayland", ":0", Yes, "wayland-0", Mute},
      "",
      "the Wayland display \"wayland-0\" does not answer"},
-    {"user chose offscreen with no display", {"offscreen", "", No, "", No}, "", ""},
+    // A list is tried in its order, as Qt tries it; the first display that
+    // answers is the one chosen, and the problems of all are given.
+    {"list, X dead, Wayland live", {"xcb;wayland", ":4711", No, "wayland-0", Yes}, "wayland", ""},
+    {"list, Wayland dead, X live", {"wayland;xcb", ":0", Yes, "wayland-4711", No}, "xcb", ""},
+    {"list, X hung, Wayland live", {"xcb;wayland", ":1", Mute, "wayland-0", Yes}, "wayland", ""},
+    {"list, both live, first taken", {"wayland;xcb", ":0", Yes, "wayland-0", Yes}, "wayland", ""},
+    {"list with options and capitals", {"XCB:nograb;wayland", ":0", Yes, "wayland-0", Yes}, "XCB:nograb", ""},
+    {"list, both dead",
+     {"xcb;wayland", ":4711", No, "wayland-4711", No},
+     "",
+     "cannot open the X11 display \":4711\"; cannot reach the Wayland display \"wayland-4711\""},
+    {"list naming one display twice",
+     {"wayland;xcb;wayland", ":1", Mute, "", No},
+     "",
+     "no Wayland display: WAYLAND_DISPLAY is not set; the X11 display \":1\" does not answer"},
+    {"list of empty entries only", {";;", ":0", Yes, "", No}, "xcb", ""},
 };
+
+// Platforms the program does not run on are refused with status 2, alone or
+// anywhere in a list, whatever the displays offer.
+struct Refused {
+    const char* variable;
+    const char* named;
+};
+
+const Refused refusedPlatforms[] = {
+    {"offscreen", "offscreen"},
+    {"minimal", "minimal"},
+    {"vnc", "vnc"},
+    {"bogus", "bogus"},
+    {"xcb;offscreen", "offscreen"},
+    {"eglfs:foo;xcb", "eglfs:foo"},
+    {"wayland-egl", "wayland-egl"},
+    {"xcbx", "xcbx"},
+};
+
+TEST(PlatformChoiceRefuses, APlatformTheProgramDoesNotRunOn)
+{
+    for (const Refused& refused : refusedPlatforms) {
+        const tavrin::PlatformChoice choice = choosePlatform({refused.variable, ":0", Yes, "wayland-0", Yes});
+        EXPECT_EQ(choice.platform, "") << refused.variable;
+        EXPECT_EQ(choice.problem.value_or(""), std::string("QT_QPA_PLATFORM names the platform \"") + refused.named +
+                                                   "\", which this program does not run on (it runs on xcb and "
+                                                   "wayland)")
+            << refused.variable;
+        EXPECT_EQ(choice.status, 2) << refused.variable;
+    }
+}
+
+TEST(PlatformChoiceRefuses, NoDisplayEndsWithStatusOne)
+{
+    EXPECT_EQ(choosePlatform({"", ":4711", No, "", No}).status, 1);
+    EXPECT_EQ(choosePlatform({"xcb;wayland", ":4711", No, "wayland-4711", No}).status, 1);
+}
 
 class PlatformChoice : public testing::TestWithParam<Case> {};
 

@@ -3,7 +3,7 @@
 # XWayland: its window opens with the keyboard, and its close box ends the
 # program with status 0. With --native (a stale DISPLAY, as with-weston
 # --native sets): the program opens its window on Wayland instead of giving
-# up on the X display.
+# up on the X display, also when QT_QPA_PLATFORM lists X11 first.
 #   weston_program_test.sh [--native] PATH/TO/tavrin
 set -u
 native=""
@@ -12,22 +12,30 @@ tavrin=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ -n "$native" ]; then
+# native_window [ENV...]: the program opens its window on Wayland.
+native_window() {
     # WAYLAND_DEBUG writes an object as interface@id up to libwayland 1.21
     # and as interface#id from 1.22 on.
-    WAYLAND_DEBUG=1 timeout 20 "$tavrin" 2>"$work/err" & app=$!
+    env WAYLAND_DEBUG=1 "$@" timeout 20 "$tavrin" 2>"$work/err" & app=$!
     for _ in $(seq 100); do
         grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Tavrin")' "$work/err" && break
         kill -0 $app 2>/dev/null || break
         sleep 0.1
     done
     if ! kill -0 $app 2>/dev/null; then
-        echo "FAIL: the program ended: $(grep -v '^\[' "$work/err" | head -3)"; exit 1
+        echo "FAIL: $*: the program ended: $(grep -v '^\[' "$work/err" | head -3)"; exit 1
     fi
-    grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Tavrin")' "$work/err" || { echo "FAIL: no Wayland window"; kill $app; exit 1; }
+    grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Tavrin")' "$work/err" || { echo "FAIL: $*: no Wayland window"; kill $app; exit 1; }
     kill $app
     wait $app 2>/dev/null
-    echo "1 passed, 0 failed"
+}
+
+if [ -n "$native" ]; then
+    native_window
+    # Qt's list of platforms, X11 first: the dead X display is passed over
+    # as Qt would pass it over.
+    native_window QT_QPA_PLATFORM="xcb;wayland"
+    echo "2 passed, 0 failed"
     exit 0
 fi
 

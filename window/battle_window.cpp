@@ -274,6 +274,7 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
     windowSystem.completeFrameHints(*this);
     windowSystem.keepFromStayingMinimised(*this);
     windowSystem.placeBesideOtherCopies(*this);
+    windowSystem.endWhenDestroyedByOthers(*this);
 }
 
 int BattleWindow::twipsToPixels(int twips) const

@@ -64,6 +64,8 @@ void WindowSystem::completeFrameHints(QWidget& /*window*/) {}
 
 void WindowSystem::keepFromStayingMinimised(QWidget& /*window*/) {}
 
+void WindowSystem::endWhenDestroyedByOthers(QWidget& /*window*/) {}
+
 void WindowSystem::placeBesideOtherCopies(QWidget& /*window*/) {}
 
 void WindowSystem::keepBoxPlaced(QWidget& box, const QWidget& window, BoxPlacement place)

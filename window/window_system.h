@@ -54,6 +54,10 @@ public:
     // Once a modal box of the window has closed: the keyboard back to the
     // window, from wherever the window manager put it.
     virtual void takeKeyboardBack(QWidget& window);
+
+    // The program ends with status 0, as closing the window does, when
+    // another client destroys the window; where none can, nothing to do.
+    virtual void endWhenDestroyedByOthers(QWidget& window);
 };
 
 } // namespace tavrin

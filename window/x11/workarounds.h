@@ -29,4 +29,7 @@ void keepBoxPlaced(const Display& display, QWidget& box, const QWidget& window, 
 // keyboard_back.cpp: the keyboard back by the X server's focus.
 void takeKeyboardBack(const Display& display, QWidget& window);
 
+// destroy_watch.cpp: the program ends when another client destroys the window.
+void endWhenDestroyedByOthers(const Display& display, QWidget& window);
+
 } // namespace tavrin::x11

@@ -24,6 +24,7 @@ public:
         x11::keepBoxPlaced(display_, box, window, std::move(place));
     }
     void takeKeyboardBack(QWidget& window) override { x11::takeKeyboardBack(display_, window); }
+    void endWhenDestroyedByOthers(QWidget& window) override { x11::endWhenDestroyedByOthers(display_, window); }
 
 private:
     x11::Display display_;
