@@ -36,25 +36,16 @@ QRect framed(const QWidget& window, const std::optional<QMargins>& extents)
 // should go or where it stands: its map, its reparenting and configures,
 // and a new _NET_FRAME_EXTENTS of it or of the window. The watch ends with
 // the box.
-class BoxPlacer final : public QObject, public QAbstractNativeEventFilter {
+class BoxPlacer final : public EventWatch {
 public:
     BoxPlacer(const Display& display, QWidget& box, const QWidget& window, WindowSystem::BoxPlacement place)
-        : QObject(&box),
+        : EventWatch(&box),
           display_(display),
           box_(&box),
           window_(&window),
           place_(std::move(place)),
           windowExtents_(frameExtents(display, windowOf(window)))
-    {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~BoxPlacer() override
-    {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeNativeEventFilter(this);
-    }
-    BoxPlacer(const BoxPlacer&) = delete;
-    BoxPlacer& operator=(const BoxPlacer&) = delete;
+    {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
     {

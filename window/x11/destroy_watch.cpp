@@ -15,19 +15,9 @@ Q_LOGGING_CATEGORY(destroyLog, "tavrin.x11.destroyed", QtWarningMsg)
 // Qt asks for the structure events of its windows, so the server tells it
 // when one is destroyed, by whoever destroyed it; Qt itself is not told of
 // another client's doing, and would run on with no window to show.
-class DestroyWatch final : public QObject, public QAbstractNativeEventFilter {
+class DestroyWatch final : public EventWatch {
 public:
-    explicit DestroyWatch(QWidget& window) : QObject(&window), window_(&window)
-    {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~DestroyWatch() override
-    {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeNativeEventFilter(this);
-    }
-    DestroyWatch(const DestroyWatch&) = delete;
-    DestroyWatch& operator=(const DestroyWatch&) = delete;
+    explicit DestroyWatch(QWidget& window) : EventWatch(&window), window_(&window) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
     {

@@ -74,25 +74,17 @@ void watchRootFocus(const Display& display)
 // once the box has faded out, and undoes any focus change a client asks for;
 // the requests change nothing there. The watch ends at the first event after
 // the two seconds, or with the next box's watch.
-class KeyboardBack final : public QObject, public QAbstractNativeEventFilter {
+class KeyboardBack final : public EventWatch {
 public:
     KeyboardBack(const Display& display, QWidget& window)
-        : QObject(&window),
+        : EventWatch(&window),
           display_(display),
           window_(&window),
           deadline_(WatchMs)
     {
         setObjectName(QString::fromLatin1(WatchName));
         watchRootFocus(display);
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~KeyboardBack() override
-    {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeNativeEventFilter(this);
-    }
-    KeyboardBack(const KeyboardBack&) = delete;
-    KeyboardBack& operator=(const KeyboardBack&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
     {

@@ -31,19 +31,9 @@ constexpr std::uint32_t IconicState = 3;
 // minimise in one step, leaving the window iconic with no new state to
 // report, so the window would stay minimised. Every change of the properties
 // is looked at here, and the state read from the server each time.
-class MinimiseWatch final : public QObject, public QAbstractNativeEventFilter {
+class MinimiseWatch final : public EventWatch {
 public:
-    MinimiseWatch(const Display& display, QWidget& window) : QObject(&window), display_(display), window_(&window)
-    {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~MinimiseWatch() override
-    {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeNativeEventFilter(this);
-    }
-    MinimiseWatch(const MinimiseWatch&) = delete;
-    MinimiseWatch& operator=(const MinimiseWatch&) = delete;
+    MinimiseWatch(const Display& display, QWidget& window) : EventWatch(&window), display_(display), window_(&window) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
     {

@@ -1,6 +1,7 @@
 #include "x11_display.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -75,6 +76,17 @@ std::uint8_t xEventType(const QByteArray& eventType, const void* message)
     if (eventType != "xcb_generic_event_t")
         return 0;
     return static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7fU;
+}
+
+EventWatch::EventWatch(QObject* owner) : QObject(owner)
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+EventWatch::~EventWatch()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
 }
 
 } // namespace tavrin::x11

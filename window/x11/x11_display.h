@@ -3,7 +3,9 @@
 // Qt's connection to the X server, and what the workarounds share of it:
 // the atoms, interned once, and the few requests they make beside Qt.
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QObject>
 
 #include <xcb/xcb.h>
 
@@ -62,5 +64,15 @@ struct Display {
 // The type of an event as xcb delivers it to Qt's native event filters;
 // zero for what is no X event.
 [[nodiscard]] std::uint8_t xEventType(const QByteArray& eventType, const void* message);
+
+// A watch of the X events Qt receives, for as long as `owner` lives: it
+// filters them from its making to its end.
+class EventWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit EventWatch(QObject* owner);
+    ~EventWatch() override;
+    EventWatch(const EventWatch&) = delete;
+    EventWatch& operator=(const EventWatch&) = delete;
+};
 
 } // namespace tavrin::x11
