@@ -27,8 +27,10 @@ run() {
     name=$1 buses=$2
     shift 2
     mark="$$-$name"
+    # Each run is bounded, so that a tool that hangs is named rather than
+    # left to the test's own limit.
     # shellcheck disable=SC2016 # expanded by the inner shell
-    env TAVRIN_TOOL_RUN="$mark" "$@" sh -c '
+    env TAVRIN_TOOL_RUN="$mark" timeout -k 10 90 "$@" sh -c '
         . "$1/test-lib.sh"
         "$2" & app=$!
         # The program has started its platform (and any bus of its own) once
