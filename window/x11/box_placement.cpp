@@ -86,24 +86,14 @@ public:
     }
 
 private:
-    // Once the toolkit has handled the events that came together, so that
-    // the box's geometry is Qt's latest.
+    // Once the box's geometry is Qt's latest.
     void lookAgain(const char* why)
     {
         qCDebug(placementLog) << "box:" << why;
-        if (lookPending_)
-            return;
-        lookPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                lookPending_ = false;
-                place();
-            },
-            Qt::QueuedConnection);
+        lookSoon();
     }
 
-    void place()
+    void look() override
     {
         if (!box_ || !window_ || !box_->isVisible())
             return;
@@ -142,7 +132,6 @@ private:
     std::optional<QMargins> windowExtents_;
     bool boxExtentsRead_ = false;
     bool windowExtentsRead_ = true;
-    bool lookPending_ = false;
     int moves_ = 0;
 };
 

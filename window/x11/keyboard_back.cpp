@@ -114,7 +114,7 @@ public:
     }
 
     // What the server says of the focus now, and the request it calls for.
-    void look()
+    void look() override
     {
         if (!window_)
             return;
@@ -150,27 +150,16 @@ public:
     }
 
 private:
-    // Once the toolkit has handled the events that came together.
     void lookAgain(const char* why)
     {
         qCDebug(focusLog) << why;
-        if (lookPending_)
-            return;
-        lookPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                lookPending_ = false;
-                look();
-            },
-            Qt::QueuedConnection);
+        lookSoon();
     }
 
     const Display& display_;
     QPointer<QWidget> window_;
     QDeadlineTimer deadline_;
     int requests_ = 0;
-    bool lookPending_ = false;
 };
 
 } // namespace

@@ -43,23 +43,12 @@ public:
         if (change->window != windowOf(*window_) ||
             (change->atom != display_.atoms.wmState && change->atom != display_.atoms.netWmState))
             return false;
-        // One look after the changes that came together; the toolkit goes on
-        // to handle each of them as usual.
-        if (!lookPending_) {
-            lookPending_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    lookPending_ = false;
-                    lookAtState();
-                },
-                Qt::QueuedConnection);
-        }
+        lookSoon();
         return false;
     }
 
 private:
-    void lookAtState()
+    void look() override
     {
         const xcb_window_t id = window_ ? windowOf(*window_) : xcb_window_t{XCB_WINDOW_NONE};
         if (id == XCB_WINDOW_NONE || !window_->isVisible())
@@ -85,7 +74,6 @@ private:
 
     const Display& display_;
     QPointer<QWidget> window_;
-    bool lookPending_ = false;
     bool returning_ = false; // mapped again, not yet shown
 };
 

@@ -83,6 +83,20 @@ EventWatch::EventWatch(QObject* owner) : QObject(owner)
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
+void EventWatch::lookSoon()
+{
+    if (lookPending_)
+        return;
+    lookPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            lookPending_ = false;
+            look();
+        },
+        Qt::QueuedConnection);
+}
+
 EventWatch::~EventWatch()
 {
     if (QCoreApplication* application = QCoreApplication::instance())

@@ -73,6 +73,18 @@ public:
     ~EventWatch() override;
     EventWatch(const EventWatch&) = delete;
     EventWatch& operator=(const EventWatch&) = delete;
+
+protected:
+    // One look, however many events asked for it, once the toolkit has
+    // handled the events that came together (and so holds their outcome);
+    // the toolkit goes on to handle each of them as usual.
+    void lookSoon();
+
+private:
+    // What the watch does when it looks.
+    virtual void look() {}
+
+    bool lookPending_ = false;
 };
 
 } // namespace tavrin::x11
