@@ -389,25 +389,7 @@ TEST(AgilityText, AgreesWithTheReferenceOnRandomUnicodeTexts)
 TEST(AgilityText, AgreesWithTheReferenceOnEveryCodePointNearTheTables)
 {
     namespace ref = tavrin::reference;
-    const auto utf8 = [](char32_t c) {
-        std::string bytes;
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        return bytes;
-    };
+    using ref::detail::utf8;
     int accepted = 0;
     const std::pair<char32_t, char32_t> blocks[] = {
         {0x0080, 0x0700},   {0x1600, 0x1900},   {0x2000, 0x2300},   {0x3000, 0x3010},   {0xFE00, 0xFFFF},
