@@ -1,23 +1,24 @@
 // The window on real desktops: what the window manager or compositor does
 // with it. Each run has its own CTest entry: under X11 window managers
 // (tools/with-x-server --wm ...) and on Weston (tools/with-weston), through
-// XWayland or natively. Keys and clicks go in at the seat, as a user's do:
-// xdotool on TAVRIN_SEAT_DISPLAY (Weston's Xvfb) or, without it, on DISPLAY;
-// and the keys of mutter's own shortcuts through its remote-desktop
-// interface.
+// XWayland or natively. Keys and clicks go in at the seat, as a user's do
+// (desktop_seat.h, seat_keyboard.h).
 
 #include "battle_window.h"
+#include "desktop_seat.h"
 #include "form_design.h"
 #include "messages.h"
+#include "modal_box.h"
+#include "other_clients.h"
 #include "platform_choice.h"
 #include "scripted_random.h"
+#include "seat_keyboard.h"
 #include "selected_tests.h"
 #include "window_fixture.h"
+#include "x_server.h"
+#include "x_window_tools.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,9 +28,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,88 +53,6 @@ using namespace tavrin;
 
 namespace {
 
-// Generous: a busy machine may take seconds where an idle one takes
-// milliseconds. Waits end as soon as their condition holds.
-constexpr int PatientMs = 15000;
-
-QString seatDisplay()
-{
-    const QString seat = qEnvironmentVariable("TAVRIN_SEAT_DISPLAY");
-    return seat.isEmpty() ? qEnvironmentVariable("DISPLAY") : seat;
-}
-
-// Runs a program on the seat's X display and returns what it printed.
-QByteArray atSeat(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), seatDisplay());
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(PatientMs)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
-// Runs a program on the window's own X display.
-QString onDisplay(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(PatientMs)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-bool onX11()
-{
-    return QGuiApplication::platformName() == QStringLiteral("xcb");
-}
-
-// Where a patch of image shows in a screenshot of the seat's whole screen:
-// nowhere, in one place, or (two places found) in more than one.
-std::vector<QPoint> wherePatchShows(const QImage& patch)
-{
-    std::vector<QPoint> found;
-    const QImage screen = QImage::fromData(atSeat(QStringLiteral("import"), {"-window", "root", "png:-"}), "PNG")
-                              .convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y + patch.height() <= screen.height() && found.size() < 2; ++y) {
-        for (int x = 0; x + patch.width() <= screen.width() && found.size() < 2; ++x) {
-            bool same = true;
-            for (int py = 0; same && py < patch.height(); ++py) {
-                const auto* want = reinterpret_cast<const QRgb*>(patch.constScanLine(py));
-                const auto* have = reinterpret_cast<const QRgb*>(screen.constScanLine(y + py)) + x;
-                for (int px = 0; same && px < patch.width(); ++px)
-                    same = (want[px] & 0xffffffU) == (have[px] & 0xffffffU);
-            }
-            if (same)
-                found.emplace_back(x, y);
-        }
-    }
-    return found;
-}
-
-// The battle window's headings "Name", "Ag", "Turn": drawn the same
-// whatever has the focus.
-constexpr QRect Headings(8, 62, 129, 20);
-
-QImage patchOf(QWidget& window, QRect area)
-{
-    return window.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(area);
-}
-
-// A top-level window's place on the screen as the seat sees it: where a
-// patch of it that is drawn the same whatever has the focus shows up, once
-// it shows in one place only. This needs nothing from the window system
-// (native Wayland tells a window nothing of its position).
-std::optional<QPoint> findOnScreen(QWidget& window, QRect patchArea = Headings)
-{
-    const std::vector<QPoint> found = wherePatchShows(patchOf(window, patchArea));
-    if (found.size() != 1)
-        return std::nullopt;
-    return found.front() - patchArea.topLeft();
-}
-
 class Desktop : public WindowFixture {
 protected:
     Desktop()
@@ -150,7 +67,7 @@ protected:
     {
         if (!origin_ || seatDisplay() == qEnvironmentVariable("DISPLAY"))
             return;
-        const QImage headings = patchOf(*window, Headings);
+        const QImage headings = patchOf(*window, HeadingsPatch);
         window.reset();
         EXPECT_TRUE(QTest::qWaitFor([&] { return wherePatchShows(headings).empty(); }, PatientMs))
             << "the closed window stays on the screen";
@@ -167,16 +84,8 @@ protected:
     // after it is mapped).
     QPoint origin()
     {
-        if (!origin_ && seatDisplay() == qEnvironmentVariable("DISPLAY")) {
-            const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(window->winId())});
-            const auto number = [&](const char* label) {
-                return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
-                    .match(info)
-                    .captured(1)
-                    .toInt();
-            };
-            origin_ = QPoint(number("Absolute upper-left X"), number("Absolute upper-left Y"));
-        }
+        if (!origin_ && seatDisplay() == qEnvironmentVariable("DISPLAY"))
+            origin_ = xwininfo(window->winId()).origin;
         if (!origin_) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return (origin_ = findOnScreen(*window)).has_value(); }, PatientMs))
                 << "the window does not show on the screen";
@@ -230,22 +139,6 @@ protected:
             << text.toStdString() << "\"";
     }
 
-    // Runs `answer` on the next modal box once it is up, from within the
-    // box's own event loop.
-    void whenModal(std::function<void(QWidget*)> answer)
-    {
-        auto* timer = new QTimer(window.get());
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, window.get(), [timer, answer] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                answer(modal);
-            }
-        });
-        timer->start();
-    }
-
 private:
     std::optional<QPoint> origin_;
 };
@@ -257,16 +150,8 @@ const QPoint NameBox1{44, 94};
 const QPoint AgilityBox1{96, 94};
 const QPoint AgilityBox2{96, 110};
 
-// Desktop runs on every desktop; SharedX11Desktop wherever the window is an
-// X11 one beside other X clients, Weston's XWayland included; WaylandDesktop
-// where it is a native Wayland one, on Weston; X11Desktop and
-// X11DesktopIcon there too, Weston's XWayland aside (its window manager keeps
-// a window where the compositor put it, whatever the client asks);
-// MinimisingX11Desktop under the window managers that minimise a window when
-// asked from outside; WindowManagerX11Desktop wherever the window manager
-// places new windows itself (all but Weston's); the suites of the keys that
-// bring the window back (below) each under the one window manager, in the
-// one setup, they are for.
+// Each suite is named for what it needs of the desktop, and runs on every
+// desktop that offers it: the table of needs in tests/CMakeLists.txt.
 class X11Desktop : public Desktop {};
 class MinimisingX11Desktop : public Desktop {};
 class WindowManagerX11Desktop : public Desktop {};
@@ -290,7 +175,7 @@ TEST_F(Desktop, ABattleTypedAndClickedAtTheSeatThenClosed)
     // Row 1 still at "0": Start Battle is refused with the message box, which
     // takes the keyboard; Return dismisses it.
     bool answered = false;
-    whenModal([&](QWidget* modal) {
+    whenModal(window.get(), [&](QWidget* modal) {
         auto* message = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->text(), toQString(AgilityNotPositiveMessage));
@@ -343,44 +228,6 @@ TEST_F(Desktop, ABattleTypedAndClickedAtTheSeatThenClosed)
 }
 
 namespace {
-
-// The window's properties as the X server holds them, read apart from Qt.
-class XProperties {
-public:
-    XProperties() : connection_(xcb_connect(nullptr, nullptr)) {}
-    ~XProperties() { xcb_disconnect(connection_); }
-    XProperties(const XProperties&) = delete;
-    XProperties& operator=(const XProperties&) = delete;
-
-    [[nodiscard]] xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
-
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name)
-    {
-        const auto atomCookie = xcb_intern_atom(connection_, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(connection_, atomCookie, nullptr), &std::free);
-        if (!atom || atom->atom == XCB_ATOM_NONE)
-            return {};
-        const auto cookie = xcb_get_property(connection_, 0, window, atom->atom, XCB_ATOM_ANY, 0, 1U << 22);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
-        if (!reply || reply->format != 32)
-            return {};
-        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-    }
-
-    // The window that has the keyboard focus, as the server has it.
-    xcb_window_t focus()
-    {
-        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
-            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), &std::free);
-        return reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
-    }
-
-private:
-    xcb_connection_t* connection_;
-};
 
 // The images in a _NET_WM_ICON value: width, height, then ARGB rows, again
 // and again.
@@ -465,7 +312,7 @@ TEST(X11DesktopIcon, TheThemesIconAndElseTheBuiltInOne)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, PatientMs));
         const std::vector<QImage> images =
-            iconImages(XProperties().cardinals(static_cast<xcb_window_t>(window.winId()), "_NET_WM_ICON"));
+            iconImages(XServer().cardinals(static_cast<xcb_window_t>(window.winId()), "_NET_WM_ICON"));
         const std::optional<QImage> icon = iconOfSize(images, 32);
         ASSERT_TRUE(icon.has_value()) << c.name << ": no 32 x 32 image among " << images.size();
 
@@ -483,104 +330,6 @@ TEST(X11DesktopIcon, TheThemesIconAndElseTheBuiltInOne)
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setThemeName(themeName);
 }
-
-namespace {
-
-// The window as the X server sees it, on a connection of its own: what the
-// window manager does to it, and requests to the window manager as other
-// programs send them.
-class XWindowWatch {
-public:
-    explicit XWindowWatch(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)), window_(window)
-    {
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
-        wmState_ = atom("WM_STATE");
-        changeState_ = atom("WM_CHANGE_STATE");
-    }
-    ~XWindowWatch() { xcb_disconnect(connection_); }
-    XWindowWatch(const XWindowWatch&) = delete;
-    XWindowWatch& operator=(const XWindowWatch&) = delete;
-
-    // Asks the window manager to minimise the window as a minimise button or
-    // a desktop's "minimise" does (ICCCM's WM_CHANGE_STATE to Iconic, as
-    // xdotool's windowminimize sends it), `count` times, `gapMs` apart; with
-    // no gap, all together. The program's event loop runs in the gaps.
-    void askToMinimise(int count, int gapMs)
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = window_;
-        request.type = changeState_;
-        request.data.data32[0] = IconicState;
-        for (int i = 0; i < count; ++i) {
-            xcb_send_event(connection_, 0, root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&request));
-            xcb_flush(connection_);
-            if (gapMs > 0)
-                QTest::qWait(gapMs);
-        }
-        // Once this has its answer, the server has passed every request on.
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    }
-
-    // How often the window has been unmapped so far: what a window manager
-    // does to a window it minimises.
-    int unmaps()
-    {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            if ((event->response_type & 0x7fU) == XCB_UNMAP_NOTIFY)
-                ++unmaps_;
-            std::free(event);
-        }
-        return unmaps_;
-    }
-
-    // ICCCM's WM_STATE as the window manager has set it.
-    std::uint32_t wmState()
-    {
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window_, wmState_, wmState_, 0, 1),
-                                   nullptr),
-            &std::free);
-        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-            return 0;
-        return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    }
-
-    bool viewable()
-    {
-        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
-            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr),
-            &std::free);
-        return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-
-    static constexpr std::uint32_t NormalState = 1;
-    static constexpr std::uint32_t IconicState = 3;
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection_,
-                                  xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                                  nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t window_;
-    xcb_atom_t wmState_ = XCB_ATOM_NONE;
-    xcb_atom_t changeState_ = XCB_ATOM_NONE;
-    int unmaps_ = 0;
-};
-
-} // namespace
 
 // A minimised window without a task-bar button could not be found again: it
 // comes back at once, with the keyboard, and stays back, whether one request
@@ -617,35 +366,6 @@ TEST_F(MinimisingX11Desktop, AMinimisedWindowComesStraightBack)
     }
 }
 
-// The window manager's frame round a window, title bar included: the client
-// area as the X server has it, widened by the frame's extents as the window
-// manager states them.
-QRect frameOf(WId id)
-{
-    const QString info = onDisplay(QStringLiteral("xwininfo"), {"-id", QString::number(id)});
-    const auto number = [&](const char* label) {
-        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"))
-            .match(info)
-            .captured(1)
-            .toInt();
-    };
-    const QRegularExpressionMatch extents =
-        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
-            .match(onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
-    const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
-    const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
-    return QRect(number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
-                 left + number("Width") + right, top + number("Height") + bottom);
-}
-
-// Whether the window manager states the extents of a frame round a window:
-// mutter 48 frames a new window some time after mapping it.
-bool frameStated(WId id)
-{
-    return onDisplay(QStringLiteral("xprop"), {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
-        .contains(QStringLiteral(" = "));
-}
-
 // Where the next modal box settles, as the window manager frames it, once it
 // is up: its frame is there, and two looks 300 ms apart agree. The box is
 // closed then.
@@ -658,10 +378,9 @@ QRect settledModalFrame()
     QRect last;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const bool framed = frameStated(modal->winId());
-            const QRect now = frameOf(modal->winId());
-            const bool settled = framed && now == last;
-            last = now;
+            const XFrame now = frameOf(modal->winId());
+            const bool settled = now.stated && now.rect == last;
+            last = now.rect;
             if (!settled)
                 QTest::qWait(300);
             return settled;
@@ -685,7 +404,7 @@ TEST_F(X11Desktop, TheMessageBoxStandsOverTheWindow)
     QTimer::singleShot(0, window.get(), [&] { boxCentre = settledModalFrame().center(); });
     find<QPushButton>(buttonName(Button::Start))->click();
 
-    const QPoint windowCentre = frameOf(window->winId()).center();
+    const QPoint windowCentre = frameOf(window->winId()).rect.center();
     // Centred to the pixel but for rounding halves.
     EXPECT_LE(std::abs(boxCentre.x() - windowCentre.x()), 2) << boxCentre.x() << " against " << windowCentre.x();
     EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 2) << boxCentre.y() << " against " << windowCentre.y();
@@ -717,7 +436,7 @@ TEST_F(X11Desktop, TheMessageBoxStaysOnTheScreenBesideItsEdges)
         EXPECT_TRUE(screen.contains(box)) << c.name << ": the box stands at " << testing::PrintToString(box) << " on "
                                           << testing::PrintToString(screen);
         // It still covers part of the window it speaks for.
-        EXPECT_TRUE(box.intersects(frameOf(window->winId()))) << c.name;
+        EXPECT_TRUE(box.intersects(frameOf(window->winId()).rect)) << c.name;
     }
 }
 
@@ -753,10 +472,7 @@ TEST_F(ColourDepthX11Desktop, TheScreenShowsTheWindowAsDrawn)
             QImage drawn(window->size() * ratio, QImage::Format_RGB32);
             drawn.setDevicePixelRatio(ratio);
             window->render(&drawn);
-            const QImage screen =
-                QImage::fromData(atSeat(QStringLiteral("import"), {"-window", "root", "png:-"}), "PNG")
-                    .convertToFormat(QImage::Format_RGB32)
-                    .copy(QRect(at, drawn.size()));
+            const QImage screen = seatScreen().copy(QRect(at, drawn.size()));
             off = 0;
             worst = 0;
             for (int y = 0; y < drawn.height(); ++y)
@@ -824,7 +540,7 @@ TEST_F(WindowManagerX11Desktop, ALaterCopyOpensWhereItCanBeSeen)
 {
     ASSERT_TRUE(onX11()) << "positions are known only on X11";
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
-    const QRect first = frameOf(window->winId());
+    const QRect first = frameOf(window->winId()).rect;
     std::vector<std::unique_ptr<BattleWindow>> later;
     std::vector<QRect> frames{first};
     for (int copy = 2; copy <= 3; ++copy) {
@@ -832,7 +548,7 @@ TEST_F(WindowManagerX11Desktop, ALaterCopyOpensWhereItCanBeSeen)
         later.back()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(later.back().get(), PatientMs));
         QTest::qWait(300);
-        const QRect frame = frameOf(later.back()->winId());
+        const QRect frame = frameOf(later.back()->winId()).rect;
         for (const QRect& earlier : frames) {
             // Moved off each earlier copy by at least a title bar's worth.
             const QPoint apart = frame.topLeft() - earlier.topLeft();
@@ -844,167 +560,6 @@ TEST_F(WindowManagerX11Desktop, ALaterCopyOpensWhereItCanBeSeen)
         frames.push_back(frame);
     }
 }
-
-namespace {
-
-// Another client's window on the window's display, open for as long as it
-// lives: the window a window manager may hand the keyboard to instead. It
-// opens at `at` on the screen.
-class OtherClient {
-public:
-    explicit OtherClient(QPoint at = QPoint(500, 350))
-    {
-        process_.start(QStringLiteral("xmessage"),
-                       {"-name", "tavrin-other-client", "-geometry", QStringLiteral("+%1+%2").arg(at.x()).arg(at.y()),
-                        "another program"});
-        EXPECT_TRUE(process_.waitForStarted(PatientMs));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] {
-                QProcess search;
-                search.start(QStringLiteral("xdotool"),
-                             {"search", "--onlyvisible", "--classname", "tavrin-other-client"});
-                search.waitForFinished(PatientMs);
-                return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
-            },
-            PatientMs))
-            << "the other client's window does not show";
-    }
-    ~OtherClient()
-    {
-        process_.kill();
-        process_.waitForFinished(PatientMs);
-    }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
-
-private:
-    QProcess process_;
-};
-
-} // namespace
-
-namespace {
-
-// A keyboard at the seat that presses key combinations and types text.
-class SeatKeyboard {
-public:
-    SeatKeyboard() = default;
-    virtual ~SeatKeyboard() = default;
-    SeatKeyboard(const SeatKeyboard&) = delete;
-    SeatKeyboard& operator=(const SeatKeyboard&) = delete;
-    // `combination` as xdotool names it: "ctrl+alt+Tab".
-    virtual void press(const QString& combination) = 0;
-    virtual void type(const QString& text) = 0;
-};
-
-// XTEST on the seat's X display, where the window manager is an X client
-// that grabs its keys there.
-class XTestKeyboard : public SeatKeyboard {
-public:
-    void press(const QString& combination) override { atSeat(QStringLiteral("xdotool"), {"key", combination}); }
-    void type(const QString& text) override { atSeat(QStringLiteral("xdotool"), {"type", "--delay", "30", text}); }
-};
-
-// A compositor sees none of XWayland's XTEST events: its shortcuts take keys
-// from its own input devices only. Mutter's remote-desktop interface, on the
-// compositor's bus, is one: its keys go through mutter's shortcuts and then
-// to the focused window, as a keyboard's do. The session lasts as long as
-// the connection that made it.
-class MutterKeyboard : public SeatKeyboard {
-public:
-    MutterKeyboard()
-        : bus_(QDBusConnection::connectToBus(qEnvironmentVariable("TAVRIN_COMPOSITOR_BUS"),
-                                             QStringLiteral("tavrin-compositor-bus")))
-    {
-        EXPECT_TRUE(bus_.isConnected()) << "no compositor bus in TAVRIN_COMPOSITOR_BUS: "
-                                        << bus_.lastError().message().toStdString();
-        const QDBusMessage created = bus_.call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession")));
-        EXPECT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
-        if (created.type() == QDBusMessage::ReplyMessage && !created.arguments().isEmpty())
-            session_ = created.arguments().constFirst().value<QDBusObjectPath>().path();
-        call(QStringLiteral("Start"), {});
-    }
-    ~MutterKeyboard() override
-    {
-        call(QStringLiteral("Stop"), {});
-        QDBusConnection::disconnectFromBus(QStringLiteral("tavrin-compositor-bus"));
-    }
-    MutterKeyboard(const MutterKeyboard&) = delete;
-    MutterKeyboard& operator=(const MutterKeyboard&) = delete;
-
-    void press(const QString& combination) override
-    {
-        std::vector<std::uint32_t> keysyms;
-        for (const QString& name : combination.split(QLatin1Char('+')))
-            keysyms.push_back(keysym(name));
-        for (const std::uint32_t k : keysyms)
-            key(k, true);
-        for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)
-            key(*k, false);
-    }
-
-    // Letters and digits, whose keysyms are their Latin-1 codes.
-    void type(const QString& text) override
-    {
-        for (const QChar c : text) {
-            key(c.unicode(), true);
-            key(c.unicode(), false);
-        }
-    }
-
-private:
-    static std::uint32_t keysym(const QString& name)
-    {
-        // X11's keysym values (X11/keysymdef.h).
-        if (name == QStringLiteral("ctrl"))
-            return 0xffe3; // Control_L
-        if (name == QStringLiteral("alt"))
-            return 0xffe9; // Alt_L
-        if (name == QStringLiteral("super"))
-            return 0xffeb; // Super_L
-        if (name == QStringLiteral("Tab"))
-            return 0xff09;
-        if (name == QStringLiteral("Escape"))
-            return 0xff1b;
-        ADD_FAILURE() << "no keysym for " << name.toStdString();
-        return 0;
-    }
-
-    void key(std::uint32_t keysym, bool pressed)
-    {
-        call(QStringLiteral("NotifyKeyboardKeysym"), {QVariant::fromValue(keysym), pressed});
-        QTest::qWait(30);
-    }
-
-    void call(const QString& method, const QVariantList& arguments)
-    {
-        if (session_.isEmpty())
-            return;
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), session_,
-                                           QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method);
-        message.setArguments(arguments);
-        const QDBusMessage reply = bus_.call(message);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
-            << method.toStdString() << ": " << reply.errorMessage().toStdString();
-    }
-
-    QDBusConnection bus_;
-    QString session_;
-};
-
-// The window the window manager states is active, none while it states
-// none.
-xcb_window_t activeWindow()
-{
-    XProperties x;
-    const std::vector<std::uint32_t> active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
-    return active.empty() ? xcb_window_t{XCB_WINDOW_NONE} : active.front();
-}
-
-} // namespace
 
 // The window has no task-bar button, and the window managers' Alt+Tab leaves
 // out windows without one, unless the user has set it to keep them. Each
@@ -1029,15 +584,16 @@ protected:
             nameBox->clear();
             onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return !window->isActiveWindow() && activeWindow() == otherWindow.toUInt(); }, PatientMs))
+                [&] { return !window->isActiveWindow() && XServer().activeWindow() == otherWindow.toUInt(); },
+                PatientMs))
                 << name << ": the other program's window did not take the keyboard";
             // Keys pressed while the focus is still changing hands would
             // prove nothing.
             QTest::qWait(300);
             keyboard.press(combination);
             EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << name << ": the window is not back";
-            EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == ownWindow; }, PatientMs))
-                << name << ": the window manager's active window is " << activeWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return XServer().activeWindow() == ownWindow; }, PatientMs))
+                << name << ": the window manager's active window is " << XServer().activeWindow();
             keyboard.type(QStringLiteral("kn"));
             EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
                 << name << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
@@ -1132,7 +688,7 @@ protected:
         };
         for (const Case& c : cases) {
             bool answered = false;
-            whenModal([&](QWidget* modal) {
+            whenModal(window.get(), [&](QWidget* modal) {
                 auto* message = qobject_cast<QMessageBox*>(modal);
                 ASSERT_NE(message, nullptr);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return message->isActiveWindow(); }, PatientMs))
@@ -1216,34 +772,9 @@ TEST_F(SharedX11Desktop, TheMessageBoxGivesTheKeyboardBackToTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isActiveWindow(); }, PatientMs))
         << "the other client has not taken the keyboard";
     comeBackWithAClick();
-    XProperties server;
+    XServer server;
     dismissEachWayAndType([&] { return server.focus() == window->winId(); });
 }
-
-namespace {
-
-// Another Wayland client's window, open for as long as it lives: one of
-// Weston's demonstration clients, small.
-class OtherWaylandClient {
-public:
-    OtherWaylandClient()
-    {
-        process_.start(QStringLiteral("weston-eventdemo"), {"--title=another program", "--width=80", "--height=60"});
-        EXPECT_TRUE(process_.waitForStarted(PatientMs));
-    }
-    ~OtherWaylandClient()
-    {
-        process_.kill();
-        process_.waitForFinished(PatientMs);
-    }
-    OtherWaylandClient(const OtherWaylandClient&) = delete;
-    OtherWaylandClient& operator=(const OtherWaylandClient&) = delete;
-
-private:
-    QProcess process_;
-};
-
-} // namespace
 
 // Natively the toolkit knows the window active from the compositor's
 // keyboard focus itself.

@@ -5,6 +5,7 @@
 #include "battle_window.h"
 #include "form_design.h"
 #include "messages.h"
+#include "modal_box.h"
 #include "screen_reader.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tavrin;
@@ -124,19 +126,7 @@ protected:
     // in it: whatever happened, the box is closed afterwards.
     void whenModal(std::function<void(QWidget*)> answer)
     {
-        auto* timer = new QTimer(window.get());
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, window.get(), [timer, answer] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                const QPointer<QWidget> box = modal;
-                answer(modal);
-                if (box && box->isVisible())
-                    box->close();
-            }
-        });
-        timer->start();
+        tavrin::whenModal(window.get(), std::move(answer), AfterTheAnswer::CloseTheBox);
     }
 
     QPointer<QWidget> lastModal;
@@ -245,11 +235,11 @@ private:
     quint64 time_ = 1'000'000;
 };
 
-// Each suite is named for the displays it runs on, and its CTest entries
-// choose whole suites: Window on the plain private X server alone; the
-// others there too and besides under each window manager, at twice the
-// scale, or with an accessibility bus; ScaledWindow and AccessibleWindow
-// only there.
+// Each suite is named for the displays it runs on: Window on the plain
+// private X server alone; the others there too and besides under each window
+// manager, at twice the scale, or with an accessibility bus; ScaledWindow and
+// AccessibleWindow only there. The table of needs in tests/CMakeLists.txt
+// routes them.
 class AnyWindowManagerWindow : public Window {};
 class AnyScaleWindow : public Window {};
 class ScaledWindow : public Window {};

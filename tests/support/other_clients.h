@@ -1,0 +1,38 @@
+#pragma once
+
+// Other programs' windows beside the window, open for as long as they live:
+// the windows a window manager or compositor may hand the keyboard to
+// instead.
+
+#include <QPoint>
+#include <QProcess>
+
+namespace tavrin {
+
+// Another client's window on the window's X display. It opens at `at` on
+// the screen.
+class OtherClient {
+public:
+    explicit OtherClient(QPoint at = QPoint(500, 350));
+    ~OtherClient();
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+private:
+    QProcess process_;
+};
+
+// Another Wayland client's window: one of Weston's demonstration clients,
+// small.
+class OtherWaylandClient {
+public:
+    OtherWaylandClient();
+    ~OtherWaylandClient();
+    OtherWaylandClient(const OtherWaylandClient&) = delete;
+    OtherWaylandClient& operator=(const OtherWaylandClient&) = delete;
+
+private:
+    QProcess process_;
+};
+
+} // namespace tavrin
