@@ -51,12 +51,12 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
     // The first widget starts the screen-reader bridge.
     buses.settle();
-    if (const auto problem = tavrin::undrawableScreen()) {
+
+    tavrin::BattleWindow window;
+    if (const auto problem = tavrin::undrawableScreen(window)) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;
     }
-
-    tavrin::BattleWindow window;
     window.show();
     // Window managers do not always focus a new tool window by themselves.
     window.activateWindow();
