@@ -7,9 +7,11 @@
 #include "screen_reader.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -49,6 +51,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
+    // Qt reads the font configuration and lists the fonts the first time a
+    // widget lays out text; on a thread of its own (QFontDatabase is
+    // thread-safe) that overlaps with the icon theme lookup the window
+    // makes first. A widget that gets there sooner waits for the list.
+    const std::jthread fonts([] { (void)QFontDatabase::families(); });
     // The first widget starts the screen-reader bridge.
     buses.settle();
 
