@@ -7,9 +7,11 @@
 #include "screen_reader.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -49,14 +51,19 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
+    // Qt reads the font configuration and lists the fonts the first time a
+    // widget lays out text; on a thread of its own (QFontDatabase is
+    // thread-safe) that overlaps with the icon theme lookup the window
+    // makes first. A widget that gets there sooner waits for the list.
+    const std::jthread fonts([] { (void)QFontDatabase::families(); });
     // The first widget starts the screen-reader bridge.
     buses.settle();
-    if (const auto problem = tavrin::undrawableScreen()) {
+
+    tavrin::BattleWindow window;
+    if (const auto problem = tavrin::undrawableScreen(window)) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;
     }
-
-    tavrin::BattleWindow window;
     window.show();
     // Window managers do not always focus a new tool window by themselves.
     window.activateWindow();

@@ -2,22 +2,23 @@
 
 #include <xcb/xcb.h>
 
-#include <fcntl.h>
-#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace tavrin {
@@ -39,56 +40,51 @@ std::string quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-// Runs `probe` in a child process and waits at most `timeout` for its
+// Runs `probe` on a thread of its own and waits at most `timeout` for its
 // verdict. The libraries' own connection calls wait for ever on a server
-// that takes the connection and never answers, and a child can be ended
-// where a call in this process could not. The child ends with _exit: it
-// runs none of the exit work of the process it was copied from.
+// that takes the connection and never answers; such a call is left behind,
+// blocked on that server until the program ends, its verdict going to a
+// state it shares with nobody. The thread runs with every signal blocked: a
+// server that hangs up makes a write raise SIGPIPE, which would end the
+// program, where the write's error says all. (A child process would do as
+// well, but making it and waiting for its end took most of a millisecond.)
 template <typename Probe>
 Reach withinTime(std::chrono::milliseconds timeout, const Probe& probe)
 {
-    std::array<int, 2> verdictPipe{};
-    if (::pipe2(verdictPipe.data(), O_CLOEXEC) != 0)
+    struct Verdict {
+        std::mutex mutex;
+        std::condition_variable reached;
+        std::optional<bool> answered;
+    };
+    const auto verdict = std::make_shared<Verdict>();
+    std::thread asking;
+    // A new thread starts with the mask of the thread that makes it.
+    sigset_t all{};
+    sigset_t before{};
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+        asking = std::thread([verdict, probe] {
+            const bool answered = probe();
+            const std::lock_guard lock(verdict->mutex);
+            verdict->answered = answered;
+            verdict->reached.notify_one();
+        });
+    } catch (const std::system_error&) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!asking.joinable())
         return probe() ? Reach::Answers : Reach::Unreachable;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(verdictPipe[0]);
-        ::close(verdictPipe[1]);
-        return probe() ? Reach::Answers : Reach::Unreachable;
+    std::unique_lock lock(verdict->mutex);
+    if (!verdict->reached.wait_for(lock, timeout, [&verdict] { return verdict->answered.has_value(); })) {
+        lock.unlock();
+        asking.detach();
+        return Reach::Silent;
     }
-    if (child == 0) {
-        ::close(verdictPipe[0]);
-        const char verdict = probe() ? 'y' : 'n';
-        const bool told = ::write(verdictPipe[1], &verdict, 1) == 1;
-        ::_exit(told ? 0 : 1);
-    }
-    ::close(verdictPipe[1]);
-
-    Reach reach = Reach::Silent;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        pollfd waiting{verdictPipe[0], POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<long long>(left, 0)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready > 0) {
-            char verdict = 0;
-            ssize_t got = 0;
-            do
-                got = ::read(verdictPipe[0], &verdict, 1);
-            while (got < 0 && errno == EINTR);
-            // No verdict at all: the child died trying.
-            reach = got == 1 && verdict == 'y' ? Reach::Answers : Reach::Unreachable;
-        }
-        break;
-    }
-    ::close(verdictPipe[0]);
-    ::kill(child, SIGKILL);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    return reach;
+    const bool answered = *verdict->answered;
+    lock.unlock();
+    asking.join();
+    return answered ? Reach::Answers : Reach::Unreachable;
 }
 
 // A compositor listens on a Unix socket: WAYLAND_DISPLAY itself when it is a
@@ -207,7 +203,7 @@ PlatformChoice choosePlatform(const DisplayFacts& facts)
 
 Reach reachX11(const std::string& display, std::chrono::milliseconds timeout)
 {
-    const auto opens = [&display] {
+    const auto opens = [display] {
         xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
         const bool opened = xcb_connection_has_error(connection) == 0;
         xcb_disconnect(connection);
@@ -234,7 +230,7 @@ Reach reachWayland(const std::string& path, std::chrono::milliseconds timeout)
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
-    return withinTime(timeout, [&address] {
+    return withinTime(timeout, [address] {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;

@@ -42,9 +42,16 @@ std::optional<double> number(std::string_view text, bool integer)
     return value;
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of
+// "\"" + std::string(text).
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    result += text;
+    result += '"';
+    return result;
 }
 
 bool drawable(double factor)

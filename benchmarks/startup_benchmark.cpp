@@ -6,7 +6,8 @@
 //
 // PROGRAM and REFERENCE are command lines (words split at spaces, NAME=VALUE
 // words first setting its environment), by default the program and the bare
-// window of this build; docs/startup.md says what was measured with it.
+// window of this build showing the program's icon as the program does
+// (`bare_window --with-icon`); docs/startup.md says what was measured with it.
 //
 // On a private Xvfb with no window manager, a private D-Bus session and its
 // accessibility bus, and a home, settings and caches of its own, the two
@@ -25,6 +26,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -440,13 +442,17 @@ int main(int argc, char* argv[])
                 programs.emplace_back(arg);
         }
         if (programs.empty())
-            programs = {TAVRIN_PROGRAM, BARE_WINDOW_PROGRAM};
+            programs = {TAVRIN_PROGRAM, BARE_WINDOW_PROGRAM " --with-icon"};
         if (programs.size() != 2)
             fail("give both programs, or neither");
 
         // Under callgrind a program runs some fifty times slower.
         if (counted && !settleGiven)
             settle = 3000;
+        // The machine's load before and after, and the processors the runs
+        // may use (fewer under taskset), go with the figures.
+        std::array<double, 3> loadBefore{};
+        ::getloadavg(loadBefore.data(), 3);
         Session session;
         for (int i = 0; i < warmup; ++i)
             for (const std::string& program : programs)
@@ -470,10 +476,15 @@ int main(int argc, char* argv[])
             }
         }
 
-        double load[3] = {};
-        ::getloadavg(load, 3);
-        std::printf("%d runs each, alternating; load average %.2f %.2f %.2f on %u processors\n", runs, load[0], load[1],
-                    load[2], std::thread::hardware_concurrency());
+        std::array<double, 3> load{};
+        ::getloadavg(load.data(), 3);
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int processors = ::sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+        std::printf("%d runs each, alternating; load average %.2f %.2f %.2f before, %.2f %.2f %.2f after; "
+                    "%d of %u processors\n",
+                    runs, loadBefore[0], loadBefore[1], loadBefore[2], load[0], load[1], load[2], processors,
+                    static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
         std::printf("A: %s\nB: %s\n", programs[0].c_str(), programs[1].c_str());
         std::printf("%-14s %-28s   %-28s   %s\n", "median (range)", "A", "B", "A/B");
         report("exec to map", "ms", map[0], map[1]);

@@ -272,6 +272,11 @@ TextBox::Drawn TextBox::drawn(const QString& grapheme, const Frame& frame)
         d.ink = {left - d.glyph.origin.x(), right - d.glyph.origin.x(), top - d.glyph.origin.y(),
                  bottom - d.glyph.origin.y()};
     }
+    // Only the inked pixels are kept (a space keeps one clear pixel): the
+    // room all round is transparent, and the drawn image holds on to the
+    // paint engine that drew it. Some 100 kB a box otherwise.
+    const QRect inked = right < 0 ? QRect(0, 0, 1, 1) : QRect(left, top, right - left + 1, bottom - top + 1);
+    d.glyph = {image.copy(inked), d.glyph.origin - inked.topLeft()};
     drawn_.insert(key, d);
     return d;
 }

@@ -21,9 +21,8 @@ Q_LOGGING_CATEGORY(copiesLog, "tavrin.x11.copies", QtWarningMsg)
 // title stays in sight.
 constexpr int CascadeStep = 28;
 
-std::string wmClass(const Display& display, xcb_window_t window)
+std::string wmClass(const Owned<xcb_get_property_reply_t>& reply)
 {
-    const auto reply = property(display, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     if (!reply || reply->format != 8)
         return {};
     const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
@@ -56,7 +55,7 @@ std::optional<QPoint> frameCorner(const Display& display, xcb_window_t window)
 void placeBesideOtherCopies(const Display& display, QWidget& window)
 {
     const auto self = static_cast<xcb_window_t>(window.winId());
-    const std::string ownClass = wmClass(display, self);
+    const std::string ownClass = wmClass(property(display, self, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING));
     const auto clients = property(display, display.root, display.atoms.netClientList, XCB_ATOM_WINDOW);
     if (ownClass.empty() || !clients || clients->format != 32) {
         qCDebug(copiesLog) << "no class or no client list: the window manager places the window";
@@ -64,9 +63,17 @@ void placeBesideOtherCopies(const Display& display, QWidget& window)
     }
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
     const int count = xcb_get_property_value_length(clients.get()) / static_cast<int>(sizeof(xcb_window_t));
+    // Every client's class asked at once: one wait for the server, not one
+    // for each window on the desktop.
+    std::vector<xcb_get_property_cookie_t> classes;
+    classes.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        classes.push_back(xcb_get_property(display.connection, 0, ids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 4096));
     std::vector<QPoint> copies;
     for (int i = 0; i < count; ++i) {
-        if (ids[i] == self || wmClass(display, ids[i]) != ownClass)
+        const Owned<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(display.connection, classes[static_cast<std::size_t>(i)], nullptr), &std::free);
+        if (ids[i] == self || wmClass(reply) != ownClass)
             continue;
         if (const auto corner = frameCorner(display, ids[i]))
             copies.push_back(*corner);
