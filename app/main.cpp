@@ -70,6 +70,8 @@ int main(int argc, char* argv[])
     int qtArgumentCount = static_cast<int>(qtArguments.size()) - 1;
 
     tavrin::reachScreenReadersStartedLater();
+    // The bridge takes a bus named here at once, and never the launcher's.
+    const bool busNamed = std::getenv("AT_SPI_BUS_ADDRESS") != nullptr;
     tavrin::BusCheck buses;
     buses.settleSession();
     QApplication app(qtArgumentCount, qtArguments.data());
@@ -77,6 +79,8 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
     // The first widget starts the screen-reader bridge.
     buses.settle();
+    if (!busNamed)
+        tavrin::reportAccessibilityBusRestarts();
     if (const auto problem = tavrin::undrawableScreen()) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;
