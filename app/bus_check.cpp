@@ -1,9 +1,11 @@
 #include "bus_check.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace tavrin {
@@ -214,6 +217,26 @@ void BusCheck::settle()
         giveUp("the accessibility bus \"" + *a11yAddress + "\" does not answer", false);
     else
         giveUp("the session bus \"" + sessionAddress_ + "\" does not answer", true);
+}
+
+void reportAccessibilityBusRestarts()
+{
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return;
+    auto* watcher = new QDBusServiceWatcher(QStringLiteral("org.a11y.Bus"), session,
+                                            QDBusServiceWatcher::WatchForOwnerChange, QCoreApplication::instance());
+    // A launcher that goes away leaves the bridge on a bus that is gone; the
+    // one after it starts a new bus.
+    auto hadOwner = std::make_shared<bool>(false);
+    QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, watcher,
+                     [hadOwner](const QString&, const QString& oldOwner, const QString& newOwner) {
+                         if (!oldOwner.isEmpty())
+                             *hadOwner = true;
+                         if (!newOwner.isEmpty() && *hadOwner)
+                             std::cerr << "tavrin: the accessibility bus started anew: screen readers reach the "
+                                          "window again once the program is started again\n";
+                     });
 }
 
 } // namespace tavrin

@@ -51,4 +51,12 @@ private:
     std::string reportText_;
 };
 
+// Says on stderr, each time it happens while the program runs, that the
+// accessibility bus was started anew. Qt's screen-reader bridge joins the bus
+// it finds at start-up, or the first one started later, once: it has no way
+// to join a new one (Qt 6.4 keeps the connection in its private bridge), so
+// screen readers reach the window again only once the program is started
+// again. Call once the application object exists.
+void reportAccessibilityBusRestarts();
+
 } // namespace tavrin

@@ -9,15 +9,19 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Qt's settings and the display, checked before Qt meets them. Returns the
-// exit status when the window cannot open, having said why in one line.
-std::optional<int> checkBeforeQt()
+// Qt's settings and the display, checked before Qt meets them, those on the
+// command line too. Returns the exit status when the window cannot open,
+// having said why in one line.
+std::optional<int> checkBeforeQt(const tavrin::QtOptions& options)
 {
     const tavrin::ScaleVerdict scale = tavrin::checkScaleSettings(tavrin::scaleSettingsFromEnvironment());
     for (const std::string& line : scale.ignored)
@@ -26,7 +30,15 @@ std::optional<int> checkBeforeQt()
         std::cerr << "tavrin: " << *scale.refusal << '\n';
         return tavrin::BadSettingStatus;
     }
-    const tavrin::PlatformChoice display = tavrin::prepareDisplay();
+    if (options.visual) {
+        std::cerr << "tavrin: " << tavrin::visualRefusal(*options.visual) << '\n';
+        return tavrin::BadSettingStatus;
+    }
+    // Qt's X11 platform opens the display named on the command line over
+    // DISPLAY: that one is tried.
+    if (options.display && !options.display->empty())
+        ::setenv("DISPLAY", options.display->c_str(), 1);
+    const tavrin::PlatformChoice display = tavrin::prepareDisplay(options.platform);
     if (display.problem) {
         std::cerr << "tavrin: " << *display.problem << '\n';
         return display.status;
@@ -42,13 +54,29 @@ int main(int argc, char* argv[])
     if (const auto status = tavrin::answerCommandLine(argc, argv, TAVRIN_VERSION, std::cout, std::cerr))
         return *status;
 
-    if (const auto status = checkBeforeQt())
+    // Whether Qt reads X11's options (-geometry and the like) depends on its
+    // platform: X11 wherever the choice falls on it, as where DISPLAY is set.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool x11First =
+        platform && *platform ? std::string(platform).rfind("xcb", 0) == 0 : std::getenv("DISPLAY") != nullptr;
+    const tavrin::QtOptions options = tavrin::readQtOptions({argv, argv + argc}, x11First);
+    if (const auto status = checkBeforeQt(options))
         return *status;
+    // Qt gets its arguments but the platform, which it now finds in
+    // QT_QPA_PLATFORM. They live as long as the application.
+    std::vector<std::string> qtArgumentText = options.rest;
+    std::vector<char*> qtArguments;
+    for (std::string& argument : qtArgumentText)
+        qtArguments.push_back(argument.data());
+    qtArguments.push_back(nullptr);
+    int qtArgumentCount = static_cast<int>(qtArguments.size()) - 1;
 
     tavrin::reachScreenReadersStartedLater();
+    // The bridge takes a bus named here at once, and never the launcher's.
+    const bool busNamed = std::getenv("AT_SPI_BUS_ADDRESS") != nullptr;
     tavrin::BusCheck buses;
     buses.settleSession();
-    QApplication app(argc, argv);
+    QApplication app(qtArgumentCount, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
     // Qt reads the font configuration and lists the fonts the first time a
@@ -58,6 +86,8 @@ int main(int argc, char* argv[])
     const std::jthread fonts([] { (void)QFontDatabase::families(); });
     // The first widget starts the screen-reader bridge.
     buses.settle();
+    if (!busNamed)
+        tavrin::reportAccessibilityBusRestarts();
 
     tavrin::BattleWindow window;
     if (const auto problem = tavrin::undrawableScreen(window)) {

@@ -160,7 +160,7 @@ PlatformChoice choosePlatform(const DisplayFacts& facts)
         for (const PlatformEntry& entry : entries) {
             if (!supportedPlatform(entry.name))
                 return {{},
-                        "QT_QPA_PLATFORM names the platform " + quoted(entry.text) +
+                        facts.platformSetting + " names the platform " + quoted(entry.text) +
                             ", which this program does not run on (it runs on xcb and wayland)",
                         BadSettingStatus};
         }
@@ -248,10 +248,12 @@ Reach reachWayland(const std::string& path, std::chrono::milliseconds timeout)
     });
 }
 
-PlatformChoice prepareDisplay()
+PlatformChoice prepareDisplay(const std::optional<std::string>& commandLinePlatform)
 {
     DisplayFacts facts;
-    facts.chosenPlatform = environment("QT_QPA_PLATFORM");
+    facts.chosenPlatform = commandLinePlatform ? *commandLinePlatform : environment("QT_QPA_PLATFORM");
+    if (commandLinePlatform)
+        facts.platformSetting = "-platform";
     facts.x11Display = environment("DISPLAY");
     facts.waylandDisplay = environment("WAYLAND_DISPLAY");
 
@@ -290,8 +292,10 @@ PlatformChoice prepareDisplay()
     }
 
     const PlatformChoice choice = choosePlatform(facts);
-    if (!choice.problem && !choice.platform.empty())
-        ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+    // The command line's platform reaches Qt through the variable.
+    const std::string platform = choice.platform.empty() ? facts.chosenPlatform : choice.platform;
+    if (!choice.problem && !platform.empty())
+        ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     return choice;
 }
 

@@ -16,11 +16,13 @@ enum class Reach {
 
 // What the environment says about the displays the window could open on.
 struct DisplayFacts {
-    std::string chosenPlatform;         // QT_QPA_PLATFORM, as the user set it
+    std::string chosenPlatform;         // QT_QPA_PLATFORM or -platform, as the user set it
     std::string x11Display;             // DISPLAY
     Reach x11 = Reach::Unreachable;     // what an X server on it did
     std::string waylandDisplay;         // WAYLAND_DISPLAY
     Reach wayland = Reach::Unreachable; // what a compositor on its socket did
+    // Where chosenPlatform comes from, to name it: QT_QPA_PLATFORM or -platform.
+    std::string platformSetting = "QT_QPA_PLATFORM";
 };
 
 // The exit status that goes with a problem.
@@ -71,7 +73,9 @@ inline constexpr std::chrono::milliseconds AnswerTimeout{5000};
 
 // Reads the facts from the environment, trying only the displays the choice
 // can fall on, in its order, and sets QT_QPA_PLATFORM to the choice before
-// the toolkit starts. The problem, if any, comes with its exit status.
-[[nodiscard]] PlatformChoice prepareDisplay();
+// the toolkit starts. A platform from the command line (-platform, which Qt
+// takes over QT_QPA_PLATFORM) stands in for the variable's. The problem, if
+// any, comes with its exit status.
+[[nodiscard]] PlatformChoice prepareDisplay(const std::optional<std::string>& commandLinePlatform = std::nullopt);
 
 } // namespace tavrin

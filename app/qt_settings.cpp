@@ -154,6 +154,122 @@ ScaleVerdict checkScaleSettings(const ScaleSettings& settings)
     return verdict;
 }
 
+namespace {
+
+// What one of Qt's passes over the arguments makes of an option.
+struct OptionRule {
+    bool isOption = false;   // the pass takes it out
+    bool takesValue = false; // with the argument after it
+    bool needsValue = false; // and leaves it in when no argument follows
+};
+
+// One of Qt's passes over the arguments left by the one before (their
+// indexes in `left`): the options `rule` knows are taken out, with their
+// values, and `seen` hears of each, with the indexes of the option and of
+// its value (or none). The indexes of what is left come back. Qt reads an
+// option's leading two dashes as one.
+template <typename Rule, typename Seen>
+std::vector<std::size_t> qtPass(const std::vector<std::string>& arguments, const std::vector<std::size_t>& left,
+                                Rule rule, Seen seen)
+{
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const std::string& argument = arguments[left[i]];
+        if (i == 0 || argument.empty() || argument.front() != '-') {
+            kept.push_back(left[i]);
+            continue;
+        }
+        const std::string option = argument.size() > 1 && argument[1] == '-' ? argument.substr(1) : argument;
+        const OptionRule r = rule(option);
+        const bool follows = i + 1 < left.size();
+        if (!r.isOption || (r.needsValue && !follows)) {
+            kept.push_back(left[i]);
+            continue;
+        }
+        std::optional<std::size_t> value;
+        if (r.takesValue && follows)
+            value = left[++i];
+        seen(option, left[i - (value ? 1 : 0)], value);
+    }
+    return kept;
+}
+
+} // namespace
+
+QtOptions readQtOptions(const std::vector<std::string>& arguments, bool x11First)
+{
+    QtOptions options;
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        left.push_back(i);
+    const auto nothing = [](const std::string&, std::size_t, std::optional<std::size_t>) {};
+
+    // QGuiApplication's own options.
+    left = qtPass(
+        arguments, left,
+        [](const std::string& option) -> OptionRule {
+            if (option == "-plugin")
+                return {true, true, false};
+            if (option == "-session" || option == "-style")
+                return {true, true, true};
+            if (option == "-reverse" || option == "-testability" || option.rfind("-style=", 0) == 0)
+                return {true, false, false};
+            return {};
+        },
+        nothing);
+
+    // The platform's and the first window's options; whether X11 comes
+    // first follows each -platform on the way.
+    std::vector<bool> platformArgument(arguments.size(), false);
+    bool x11 = x11First;
+    left = qtPass(
+        arguments, left,
+        [&x11](const std::string& option) -> OptionRule {
+            const bool known = option == "-platformpluginpath" || option == "-platform" || option == "-platformtheme" ||
+                               option == "-qwindowgeometry" || option == "-qwindowtitle" || option == "-qwindowicon" ||
+                               (x11 && (option == "-geometry" || option == "-title" || option == "-icon"));
+            return {known, known, false};
+        },
+        [&](const std::string& option, std::size_t at, std::optional<std::size_t> value) {
+            if (option != "-platform")
+                return;
+            platformArgument[at] = true;
+            if (value) {
+                platformArgument[*value] = true;
+                options.platform = arguments[*value];
+                x11 = options.platform->rfind("xcb", 0) == 0;
+            }
+        });
+
+    // What the X11 platform reads from what is left for it.
+    (void)qtPass(
+        arguments, left,
+        [](const std::string& option) -> OptionRule {
+            if (option == "-display" || option == "-name" || option == "-visual")
+                return {true, true, true};
+            if (option == "-nograb" || option == "-dograb")
+                return {true, false, false};
+            return {};
+        },
+        [&](const std::string& option, std::size_t, std::optional<std::size_t> value) {
+            if (option == "-display")
+                options.display = arguments[*value];
+            else if (option == "-visual")
+                options.visual = arguments[*value];
+        });
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (!platformArgument[i])
+            options.rest.push_back(arguments[i]);
+    }
+    return options;
+}
+
+std::string visualRefusal(const std::string& visual)
+{
+    return "-visual " + quoted(visual) + " is not taken: the window opens on the X screen's own visual";
+}
+
 ScaleSettings scaleSettingsFromEnvironment()
 {
     return {environment("QT_SCALE_FACTOR"), environment("QT_SCREEN_SCALE_FACTORS"), environment("QT_FONT_DPI")};

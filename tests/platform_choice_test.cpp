@@ -136,6 +136,15 @@ TEST(PlatformChoiceRefuses, APlatformTheProgramDoesNotRunOn)
     }
 }
 
+// The command line's -platform is refused in its own name.
+TEST(PlatformChoiceRefuses, ThePlatformOfTheCommandLineInItsName)
+{
+    const tavrin::PlatformChoice choice = choosePlatform({"xcb;offscreen", ":0", Yes, "wayland-0", Yes, "-platform"});
+    EXPECT_EQ(choice.problem.value_or(""), "-platform names the platform \"offscreen\", which this program does not "
+                                           "run on (it runs on xcb and wayland)");
+    EXPECT_EQ(choice.status, 2);
+}
+
 TEST(PlatformChoiceRefuses, NoDisplayEndsWithStatusOne)
 {
     EXPECT_EQ(choosePlatform({"", ":4711", No, "", No}).status, 1);

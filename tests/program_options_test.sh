@@ -3,7 +3,10 @@
 # output and ends with status 0 at once, with no display at all; an answer
 # that cannot be written ends with status 1 and says so. Any other command
 # line opens the window, Qt's options (-platform) and a --help among other
-# arguments included. Runs on an X server (tools/with-x-server).
+# arguments included; Qt's options that would make it hang, crash or abort
+# (a platform the program does not run on, an X visual, a display that
+# cannot be opened) end it at once with one line. Runs on an X server
+# (tools/with-x-server).
 #   program_options_test.sh PATH/TO/tavrin VERSION
 set -u
 tavrin=$1
@@ -57,7 +60,31 @@ opens() {
 opens -platform xcb
 opens --help --version
 opens --verbose
-# Qt's own option takes effect: a platform that does not exist stops Qt.
+# Qt takes "-platform=NAME" for no option of its own, and a -platform that
+# is the value of another option for none either.
+opens -platform=offscreen
+opens -qwindowtitle -platform offscreen
+opens -display "$DISPLAY"
+
+# refused STATUS LINE ARGS...: the program ends at once with STATUS and the
+# one LINE on stderr, before Qt starts (Qt would hang, crash or abort).
+refused() {
+    want_status=$1 line=$2
+    shift 2
+    env -u WAYLAND_DISPLAY timeout -k 5 30 "$tavrin" "$@" >/dev/null 2>"$work/err"
+    status=$?
+    if [ "$status" -eq "$want_status" ] && [ "$(cat "$work/err")" = "$line" ]; then pass; else
+        fail "$*: status $status, stderr: $(cat "$work/err")"; fi
+}
+runs_on="which this program does not run on (it runs on xcb and wayland)"
+refused 2 "tavrin: -platform names the platform \"offscreen\", $runs_on" -platform offscreen
+refused 2 "tavrin: -platform names the platform \"bogus\", $runs_on" --platform bogus
+refused 2 "tavrin: -platform names the platform \"vnc\", $runs_on" -platform "xcb;vnc"
+refused 2 "tavrin: -platform names the platform \"minimal\", $runs_on" -platform xcb -platform minimal
+refused 2 "tavrin: -visual \"12345\" is not taken: the window opens on the X screen's own visual" -visual 12345
+refused 1 "tavrin: cannot open the X11 display \":97\"" -display :97
+# Qt's own option takes effect: a platform that does not exist stops the
+# program, before Qt.
 env -u WAYLAND_DISPLAY timeout 20 "$tavrin" -platform nonesuch >/dev/null 2>"$work/err"
 status=$?
 if [ "$status" -ne 0 ] && grep -q 'nonesuch' "$work/err"; then pass; else

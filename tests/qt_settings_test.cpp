@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using tavrin::checkScaleSettings;
 using tavrin::ScaleSettings;
@@ -115,3 +116,100 @@ TEST(ScaleSettingsCheck, AnIgnoredValueIsNamed)
 }
 
 } // namespace
+
+namespace {
+
+// Qt's command-line options as Qt 6.4 reads them (QGuiApplication, then its
+// platform options, then the X11 platform's), worked by hand from its
+// argument loops.
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> arguments; // after the program's name
+    bool x11First;
+    std::optional<std::string> platform, display, visual;
+    std::vector<std::string> rest; // after the program's name
+};
+
+const std::optional<std::string> None;
+
+const OptionsCase optionsCases[] = {
+    {"nothing", {}, true, None, None, None, {}},
+    {"platform", {"-platform", "offscreen"}, true, "offscreen", None, None, {}},
+    {"two dashes", {"--platform", "bogus"}, true, "bogus", None, None, {}},
+    {"the last platform counts", {"-platform", "vnc", "-platform", "xcb"}, true, "xcb", None, None, {}},
+    {"a list", {"-platform", "xcb;offscreen"}, true, "xcb;offscreen", None, None, {}},
+    {"with an equals sign Qt ignores it", {"-platform=bogus"}, true, None, None, None, {"-platform=bogus"}},
+    {"no name after it", {"-platform"}, true, None, None, None, {}},
+    {"other arguments stay, in order",
+     {"--verbose", "-platform", "xcb", "-qwindowtitle", "T", "file"},
+     true,
+     "xcb",
+     None,
+     None,
+     {"--verbose", "-qwindowtitle", "T", "file"}},
+    {"the name of a title",
+     {"-qwindowtitle", "-platform", "offscreen"},
+     true,
+     None,
+     None,
+     None,
+     {"-qwindowtitle", "-platform", "offscreen"}},
+    {"X11's -title where X11 comes first",
+     {"-title", "-platform", "x"},
+     true,
+     None,
+     None,
+     None,
+     {"-title", "-platform", "x"}},
+    {"no -title elsewhere", {"-title", "-platform", "x"}, false, "x", None, None, {"-title"}},
+    {"a -platform makes X11 first",
+     {"-platform", "xcb", "-title", "-platform", "x"},
+     false,
+     "xcb",
+     None,
+     None,
+     {"-title", "-platform", "x"}},
+    {"the name of a style",
+     {"-style", "-platform", "offscreen"},
+     true,
+     None,
+     None,
+     None,
+     {"-style", "-platform", "offscreen"}},
+    {"a style last is not one", {"-platform", "xcb", "-style"}, true, "xcb", None, None, {"-style"}},
+    {"display", {"-display", ":5"}, true, None, ":5", None, {"-display", ":5"}},
+    {"display with two dashes", {"--display", ":5"}, true, None, ":5", None, {"--display", ":5"}},
+    {"display last is not one", {"-display"}, true, None, None, None, {"-display"}},
+    {"display as a window's title",
+     {"-qwindowtitle", "-display", ":5"},
+     true,
+     None,
+     None,
+     None,
+     {"-qwindowtitle", "-display", ":5"}},
+    {"visual", {"-visual", "12345"}, true, None, None, "12345", {"-visual", "12345"}},
+    {"visual as the name of a display",
+     {"-display", "-visual", "1"},
+     true,
+     None,
+     "-visual",
+     None,
+     {"-display", "-visual", "1"}},
+};
+
+} // namespace
+
+TEST(QtOptions, ReadAsQtReadsThem)
+{
+    for (const OptionsCase& c : optionsCases) {
+        std::vector<std::string> arguments{"tavrin"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<std::string> rest{"tavrin"};
+        rest.insert(rest.end(), c.rest.begin(), c.rest.end());
+        const tavrin::QtOptions options = tavrin::readQtOptions(arguments, c.x11First);
+        EXPECT_EQ(options.platform, c.platform) << c.name;
+        EXPECT_EQ(options.display, c.display) << c.name;
+        EXPECT_EQ(options.visual, c.visual) << c.name;
+        EXPECT_EQ(options.rest, rest) << c.name;
+    }
+}

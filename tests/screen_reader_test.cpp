@@ -224,6 +224,123 @@ TEST_F(ScreenReader, HearsTheRefusalOfAClickedStart)
     }
 }
 
+namespace {
+
+// How a command is given.
+enum class Way { ClickFromAnotherControl, Space, Enter };
+
+const char* wayName(Way way)
+{
+    switch (way) {
+    case Way::ClickFromAnotherControl: return "click from another control";
+    case Way::Space: return "Space";
+    case Way::Enter: return "Enter";
+    }
+    return "";
+}
+
+} // namespace
+
+// Every command by every way in, each heard after Orca has dealt with the
+// focus change that came with it: a click moves the focus to the clicked
+// button first, and Orca drops much of what is queued when it handles a new
+// focus. The cases run in this order, each leaving the table as the next
+// needs it.
+TEST_F(ScreenReader, HearsEveryCommandHoweverItIsPressed)
+{
+    startOrca();
+    if (HasFatalFailure())
+        return;
+    auto random = std::make_unique<ScriptedRandom>();
+    for (int start = 0; start < 3; ++start)
+        random->pushRolls({40, 0, 45, 0, 0, 0, 0, 0, 0, 0});
+    const qsizetype beforeOpen = orca->spokenCount();
+    BattleWindow window(std::move(random));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(runEventsUntil([&] { return window.isActiveWindow(); }, Patience));
+    expectSpokenInOrder({QStringLiteral("Start Battle push button.")}, beforeOpen);
+    if (HasFatalFailure())
+        return;
+
+    auto* name = findControl<QLineEdit>(window, boxName(Box::Name, RowIndex{1}));
+    auto* agility = findControl<QLineEdit>(window, boxName(Box::Agility, RowIndex{1}));
+    const auto button = [&](Button b) { return findControl<QPushButton>(window, buttonName(b)); };
+    // Puts the focus on `control`, where it is not yet, and waits until Orca
+    // has said so: a key
+    // then presses a button that already had the focus.
+    const auto focusOn = [&](QWidget* control, const QString& heard) {
+        if (control->hasFocus())
+            return true;
+        const qsizetype before = orca->spokenCount();
+        control->setFocus(Qt::TabFocusReason);
+        return orca->waitFor(heard, before).has_value();
+    };
+
+    // Row 1 alone can act (every other agility stays 0): each Next gives it
+    // the turn, and each turn is announced anew.
+    const QString started = QStringLiteral("notification Battle started.");
+    const QString turn = QStringLiteral("notification Aldric has the turn.");
+    const QString cleared = QStringLiteral("notification Table cleared.");
+    struct Case {
+        Button command;
+        Way way;
+        QWidget* from; // where the focus is before a click
+        QString fromHeard;
+        QString heard;
+        bool running; // whether the battle runs afterwards
+    };
+    const std::vector<Case> cases = {
+        {Button::Start, Way::Space, nullptr, {}, started, true},
+        {Button::Next, Way::Space, nullptr, {}, turn, true},
+        {Button::Restart, Way::Space, nullptr, {}, cleared, false},
+        {Button::Start, Way::Enter, nullptr, {}, started, true},
+        {Button::Next, Way::Enter, nullptr, {}, turn, true},
+        {Button::Restart, Way::Enter, nullptr, {}, cleared, false},
+        {Button::Start, Way::ClickFromAnotherControl, button(Button::Restart), QStringLiteral("Restart push button."),
+         started, true},
+        {Button::Next, Way::ClickFromAnotherControl, button(Button::Restart), QStringLiteral("Restart push button."),
+         turn, true},
+        {Button::Restart, Way::ClickFromAnotherControl, button(Button::Next), QStringLiteral("Next push button."),
+         cleared, false},
+    };
+    for (const Case& c : cases) {
+        QPushButton* pressed = button(c.command);
+        const std::string what = pressed->text().toStdString() + " by " + wayName(c.way);
+        // A full table: Restart then changes about sixty things at once,
+        // more than Orca handles without dropping events.
+        if (c.command == Button::Start) {
+            for (int row = 2; row <= RowCount; ++row)
+                findControl<QLineEdit>(window, boxName(Box::Name, RowIndex{row}))->setText(QStringLiteral("Extra"));
+            name->setText(QStringLiteral("Aldric"));
+            agility->setText(QStringLiteral("20"));
+        }
+        if (c.way == Way::ClickFromAnotherControl) {
+            ASSERT_TRUE(focusOn(c.from, c.fromHeard))
+                << what << ": Orca did not say '" << c.fromHeard.toStdString() << "'";
+        } else {
+            ASSERT_TRUE(focusOn(pressed, pressed->text() + QStringLiteral(" push button.")))
+                << what << ": Orca did not say the button's name";
+        }
+
+        const qsizetype before = orca->spokenCount();
+        if (c.way == Way::ClickFromAnotherControl) {
+            const QPoint at = pressed->mapToGlobal(pressed->rect().center());
+            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            xdotool({QStringLiteral("key"), c.way == Way::Space ? QStringLiteral("space") : QStringLiteral("Return")});
+        }
+        const auto heard = orca->waitFor(c.heard, before);
+        EXPECT_TRUE(heard) << what << ": Orca said " << orca->transcript(before).toStdString() << ", not '"
+                           << c.heard.toStdString() << "'";
+        EXPECT_EQ(!markedRows(window).empty() || button(Button::Next)->isEnabled(), c.running) << what;
+        if (c.command == Button::Next) {
+            EXPECT_EQ(markedRows(window), std::vector<int>{1}) << what;
+        }
+    }
+}
+
 // The program itself, started before Orca: Orca still reaches it.
 TEST_F(ScreenReader, ReachesTheProgramStartedBeforeIt)
 {

@@ -8,7 +8,8 @@
 #   answers (a stopped dbus-daemon): the window opens without the screen
 #   reader bridge, with one line saying so, and closes as usual.
 #   With live buses the program joins the accessibility bus, also when its
-#   launcher starts after the program (as the toolkit watches for it).
+#   launcher starts after the program (as the toolkit watches for it). The
+#   toolkit cannot join a bus started anew: the program says so.
 # - The window destroyed by another client: the program ends with status 0.
 #   startup_test.sh PATH/TO/tavrin
 set -u
@@ -75,7 +76,8 @@ on_accessibility_bus() {
 # nothing), and ends with status 0 at once when its window is closed through
 # the window manager (HOW = close) or destroyed by another client (destroy).
 # HOW = listed first waits for the program on the accessibility bus; join
-# starts the bus's launcher first.
+# starts the bus's launcher first; restart then ends the launcher and its bus
+# and starts a new launcher.
 opens() {
     name=$1 said=$2 how=$3
     shift 3
@@ -103,6 +105,14 @@ opens() {
     case $how in
     listed | join)
         wait_until 30 on_accessibility_bus || fail "$name: the program is not on the accessibility bus"
+        wmctrl -i -c "$win" ;;
+    restart)
+        # The launcher and its bus go away, and a new launcher starts one.
+        wait_until 30 on_accessibility_bus || fail "$name: the program is not on the accessibility bus"
+        kill "$owner" "$a11y_bus" 2>/dev/null
+        /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+        launcher="$launcher $!"
+        wait_until 30 grep -q . "$work/err" || fail "$name: nothing said of the new bus"
         wmctrl -i -c "$win" ;;
     close) wmctrl -i -c "$win" ;;
     destroy) xdotool windowclose "$win" ;;
@@ -160,6 +170,12 @@ if start_buses; then
 fi
 if start_buses session; then
     opens "accessibility bus started later" "" join
+    end_buses
+fi
+if start_buses; then
+    opens "accessibility bus started anew" \
+        "tavrin: the accessibility bus started anew: screen readers reach the window again once the program is started again" \
+        restart
     end_buses
 fi
 if start_buses; then

@@ -291,6 +291,13 @@ void BattleWindow::buildControls()
         // Enter and Return press the focused button, as Space does.
         pushButton->setAutoDefault(true);
         pushButton->setEnabled(openingEnabled(b));
+        // Next and Restart stay enabled after their command and take the
+        // focus from a click only once the command has made its changes, so
+        // that a screen reader hears the focus and then the outcome. Start
+        // disables itself: it takes the focus at the press, as it must hold it
+        // while the boxes it disables give theirs up.
+        if (b != Button::Start)
+            pushButton->setFocusPolicy(Qt::TabFocus);
         buttons_[slot(b)] = pushButton;
     }
 
@@ -467,6 +474,9 @@ void BattleWindow::setButtonEnabled(Button button, bool enabled)
 
 void BattleWindow::announce(std::string_view text)
 {
+    // The focus a click brings comes before what its command says.
+    for (CommandButton* b : buttons_)
+        b->takeFocusOfItsClick();
     notice_->announce(toQString(text));
 }
 

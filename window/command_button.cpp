@@ -45,7 +45,27 @@ CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushBut
         pressedUnderABox_ = false;
         if (!blocked)
             emit commanded();
+        takeFocusOfItsClick();
     });
+}
+
+void CommandButton::takeFocusOfItsClick()
+{
+    if (!clicking_)
+        return;
+    clicking_ = false;
+    if ((focusPolicy() & Qt::ClickFocus) || !(focusPolicy() & Qt::TabFocus) || hasFocus() || !isEnabled() ||
+        !isVisible() || QApplication::activeModalWidget() != nullptr)
+        return;
+    setFocus(Qt::MouseFocusReason);
+}
+
+void CommandButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A release on the button clicks it, from within the base class.
+    clicking_ = true;
+    QPushButton::mouseReleaseEvent(event);
+    clicking_ = false;
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event)

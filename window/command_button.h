@@ -5,6 +5,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace tavrin {
 
@@ -35,11 +36,23 @@ private:
 // passes a modal box that only keeps out the mouse and the keyboard. The
 // command goes to `commanded`, not `clicked`: a click whose press came while a
 // box was up, or that comes while one is up, runs nothing.
+//
+// A button whose focus policy leaves out Qt::ClickFocus takes the focus from
+// a mouse click once its command has made its changes (at the latest when
+// the click ends), not at the press. A screen reader then learns of the
+// focus after those changes and before what the command announces: Orca
+// handles a new focus by dropping most of the events queued behind it when
+// they are many, and a command that changes much of the window would lose its
+// announcement there.
 class CommandButton final : public QPushButton {
     Q_OBJECT
 
 public:
     CommandButton(const QString& caption, QWidget* parent);
+
+    // Takes the focus for the mouse click in progress, where it is this
+    // button's to take and not yet taken.
+    void takeFocusOfItsClick();
 
 signals:
     void commanded();
@@ -47,10 +60,12 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     HeldKeys heldKeys_;
     bool pressedUnderABox_ = false;
+    bool clicking_ = false;
 };
 
 // Keeps a held key from answering the box it is installed on (and on the
