@@ -56,11 +56,11 @@ bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
     stepTaken_ = taken_;
     // The common case first, behind one branch: a positive x that two real
     // ticks raise, both landing in one binade (below the threshold, when
-    // there is one), the second not from an odd point of the tie binade. Then x < x1 < x2, so
-    // neither tick was a fixed point or at the threshold, and the second
-    // gives the step of the ticks that follow it in the binade. This spares
-    // the climb from a low roll most of the checks below, one tick at a
-    // time, that the general case needs.
+    // there is one), the second not from an odd point of the tie binade.
+    // Then x < x1 < x2, so neither tick was a fixed point or at the
+    // threshold, and the second gives the step of the ticks that follow it
+    // in the binade. This spares the climb from a low roll most of the
+    // checks below, one tick at a time, that the general case needs.
     if (limit - taken_ > 2) {
         const float x1 = x_ + agility_;
         const float x2 = x1 + agility_;
