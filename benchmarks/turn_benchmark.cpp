@@ -97,6 +97,11 @@ const Battle TenRows{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {12, 8, 55, 1, 100, 
 // ticks, past the ones the engine takes one by one.
 const Battle SlowWait{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {1.7f, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
+// One combatant of agility 2 beside nine at 0: every turn waits 50 ticks,
+// just past the ones the engine takes one by one, where its runs have the
+// least to win.
+const Battle WaitPast32{{17, 40, 3, 25, 49, 0, 12, 33, 8, 21}, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+
 // Row 1 moves 0.0001 a tick; nobody else moves: a million ticks a turn.
 const Battle MillionTicks{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1e-4f, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -108,10 +113,18 @@ struct AdmittedStart {
 };
 
 // The slowest start found by --find-worst: ten rows that may all take the
-// turn, climbing from 0 at agilities of one to three times 2^-18.
-const AdmittedStart WorstAdmitted{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                  {"3.8146977e-06", "1.1444059e-05", "3.8155445e-06", "3.8146977e-06", "7.629324e-06",
-                                   "1.0706783e-05", "7.6293863e-06", "8.255243e-06", "7.4791838e-06", "1.1444059e-05"}};
+// turn, climbing from 0 and 1 at agilities just above 2^-18 and about 1.56
+// times that, so that nobody's turn comes early enough to cut the others'
+// runs short.
+const AdmittedStart WorstAdmitted{{0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+                                  {"3.8146977e-06", "3.814702e-06", "3.814702e-06", "5.9791555e-06", "5.9519143e-06",
+                                   "5.9814497e-06", "3.814703e-06", "3.814699e-06", "3.814702e-06", "3.8147036e-06"}};
+
+// The slowest start found before: ten rows climbing from 0 at agilities of
+// one to three times 2^-18.
+const AdmittedStart EarlierWorst{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                 {"3.8146977e-06", "1.1444059e-05", "3.8155445e-06", "3.8146977e-06", "7.629324e-06",
+                                  "1.0706783e-05", "7.6293863e-06", "8.255243e-06", "7.4791838e-06", "1.1444059e-05"}};
 
 // The slowest start before rows that cannot take the turn were left to wait:
 // row 1 just above 2^-18 from 0, nine rows falling through zero.
@@ -243,12 +256,15 @@ BENCHMARK_CAPTURE(fastSearch, ten_rows, TenRows);
 BENCHMARK_CAPTURE(plainLoop, ten_rows, TenRows);
 BENCHMARK_CAPTURE(fastSearch, slow_wait, SlowWait);
 BENCHMARK_CAPTURE(plainLoop, slow_wait, SlowWait);
+BENCHMARK_CAPTURE(fastSearch, wait_past_32, WaitPast32);
+BENCHMARK_CAPTURE(plainLoop, wait_past_32, WaitPast32);
 BENCHMARK_CAPTURE(fastSearch, million_ticks, MillionTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainLoop, million_ticks, MillionTicks)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fastFirstNext, worst_admitted_first_next, WorstAdmitted)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainFirstNext, worst_admitted_first_next, WorstAdmitted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK_CAPTURE(fastFirstNext, earlier_worst_first_next, EarlierWorst)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(fastFirstNext, falling_rows_first_next, FallingRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(fastFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainFirstNext, most_ticks_first_next, MostTicks)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -319,7 +335,7 @@ public:
     float agility()
     {
         const float sign = below(2) ? 1.0f : -1.0f;
-        switch (below(9)) {
+        switch (below(10)) {
         case 0: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -149 + below(149));
         case 1: return sign * std::ldexp(1.0f + static_cast<float>(below(1 << 20)) * 0x1p-20f, -30 + below(25));
         case 2: return sign * std::ldexp(static_cast<float>(1 + below(7)), -149);
@@ -330,6 +346,7 @@ public:
             const int binade = -14 + below(21);
             return sign * std::ldexp(static_cast<float>(2 * below(1 << 12) + 1), binade - 24);
         }
+        case 7: return nudged(-std::nextafter(0x1p-18f, 1.0f), 4); // falls through zero as slowly as row 1 climbs
         default: return nudged(0x1p-18f, 1 << below(12)) * static_cast<float>(1 + below(3));
         }
     }
@@ -338,7 +355,7 @@ public:
     {
         const auto row = static_cast<std::size_t>(below(RowCount));
         float& a = candidate.agility[row];
-        switch (below(8)) {
+        switch (below(9)) {
         case 0: candidate.rolls[row] = below(50); break;
         case 1: candidate.rolls[row] = std::clamp(candidate.rolls[row] + (below(2) ? 1 : -1), 0, 49); break;
         case 2: a = agility(); break;
@@ -353,6 +370,13 @@ public:
             break;
         }
         case 6: candidate.rolls[row] = 0; break;
+        case 7: {
+            // Whole ticks from the roll onto a power of two: runs that end
+            // on a binade's edge, up or down.
+            const float edge = std::ldexp(1.0f, below(8));
+            a = (edge - static_cast<float>(candidate.rolls[row])) / static_cast<float>(1 + below(1 << 22));
+            break;
+        }
         default: a = -a;
         }
         if (!std::isfinite(a))
@@ -365,15 +389,25 @@ public:
     Candidate fresh()
     {
         Candidate candidate;
-        const int kind = below(3);
+        const int kind = below(5);
         for (std::size_t i = 0; i < RowCount; ++i) {
             candidate.rolls[i] = below(3) ? 0 : below(50);
             candidate.agility[i] = agility();
-            // Rows that all may take the turn, or that all fall through zero.
+            // Rows that all may take the turn, or that all fall through zero,
+            // some of them just past 2^-18 from high rolls, or climbers that
+            // tie with one another.
             if (kind == 1)
                 candidate.agility[i] = nudged(0x1p-18f, 1 << below(16));
             else if (kind == 2)
                 candidate.agility[i] = -nudged(0x1p-18f, 1 << below(16));
+            else if (kind == 3) {
+                candidate.rolls[i] = below(50);
+                candidate.agility[i] = -std::nextafter(0x1p-18f, 1.0f);
+                candidate.agility[i] = nudged(candidate.agility[i], below(4));
+            } else if (kind == 4 && i > 0 && below(2)) {
+                candidate.rolls[i] = candidate.rolls[i - 1];
+                candidate.agility[i] = nudged(candidate.agility[i - 1], below(2));
+            }
         }
         candidate.agility[0] = nudged(std::nextafter(0x1p-18f, 1.0f), 1 << below(8));
         if (!(candidate.agility[0] > tavrin::BattleCommands::SmallestRowOneAgility))
@@ -464,11 +498,9 @@ int compareClasses(int rounds)
         const Battle* battle;
         int nexts;
     };
-    const Class classes[] = {{"typical", &Typical, 100000},
-                             {"crowded", &Crowded, 200000},
-                             {"one_fast_row", &OneFastRow, 200000},
-                             {"ten_rows", &TenRows, 200000},
-                             {"slow_wait", &SlowWait, 5000}};
+    const Class classes[] = {{"typical", &Typical, 100000},         {"crowded", &Crowded, 200000},
+                             {"one_fast_row", &OneFastRow, 200000}, {"ten_rows", &TenRows, 200000},
+                             {"slow_wait", &SlowWait, 5000},        {"wait_past_32", &WaitPast32, 5000}};
     for (const auto& [name, battle, nexts] : classes) {
         std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round) {

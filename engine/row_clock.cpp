@@ -54,6 +54,42 @@ bool RowClock::step(std::uint64_t limit, bool stopAtThreshold, float threshold)
     }
     stepFrom_ = x_;
     stepTaken_ = taken_;
+    // The common case first, behind one branch: a positive x that two real
+    // ticks raise, both landing in one binade (below the threshold, when
+    // there is one), the second not from an odd point of the tie binade.
+    // Then x < x1 < x2, so neither tick was a fixed point or at the
+    // threshold, and the second gives the step of the ticks that follow it
+    // in the binade. This spares the climb from a low roll most of the
+    // checks below, one tick at a time, that the general case needs.
+    if (limit - taken_ > 2) {
+        const float x1 = x_ + agility_;
+        const float x2 = x1 + agility_;
+        const std::uint32_t u1 = bitsOf(x1);
+        const std::uint32_t u2 = bitsOf(x2);
+        // u2 below the infinities' pattern: positive and finite, and so is
+        // u1, in its binade; x's pattern is below u1's, so x is positive too.
+        const bool fast = u2 < Exponent && ((u1 ^ u2) & BinadeMask) == 0 && u1 > from_ && u2 > u1 &&
+                          (!stopAtThreshold || x2 < threshold) && ((u2 >> 23) != tieBinade_ || (u1 & 1) == 0);
+        if (fast) {
+            const std::uint32_t stride = u2 - u1;
+            std::uint64_t count = ((u2 & BinadeMask) + BinadeSize - u2) / stride;
+            count = std::min(count, limit - taken_ - 2);
+            const std::uint32_t last = u2 + stride * static_cast<std::uint32_t>(count);
+            taken_ += 2;
+            if (stopAtThreshold && fromBits(last) >= threshold) {
+                const std::uint32_t needed = (bitsOf(threshold) - u2 + stride - 1) / stride;
+                from_ = u2 + stride * needed;
+                x_ = fromBits(from_);
+                taken_ += needed;
+                stop_ = RowRun::Stop::Threshold;
+                return running_ = false;
+            }
+            from_ = last;
+            x_ = fromBits(last);
+            taken_ += count;
+            return true;
+        }
+    }
     // Real ticks until one goes from a float of a binade to a float of the
     // same binade and so gives the step of the ticks that follow it there:
     // as a rule the tick that enters the binade and the one after it.

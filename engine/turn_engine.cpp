@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace tavrin {
@@ -81,23 +82,34 @@ void TurnEngine::surveyRows()
 int TurnEngine::awaitTurn()
 {
     if (turnIsSure_) {
-        // The rows in locals, which the compiler keeps in registers.
-        Values r = readiness_;
-        const Values a = agility_;
+        // The rows in three vector registers of four lanes, the last two
+        // lanes 0 in readiness and agility alike, so that they never reach
+        // the threshold. Each lane adds as the rule adds its row, one sum
+        // per row, so the bits are those of the plain loop; one test for
+        // all ten per tick, and the lowest row at the threshold only then.
+        using Lanes = float __attribute__((vector_size(16)));
+        using Mask = int __attribute__((vector_size(16)));
+        Lanes r[3];
+        Lanes a[3];
+        std::memcpy(&r[0], &readiness_[0], 2 * sizeof(Lanes));
+        std::memcpy(&a[0], &agility_[0], 2 * sizeof(Lanes));
+        r[2] = Lanes{readiness_[8], readiness_[9], 0, 0};
+        a[2] = Lanes{agility_[8], agility_[9], 0, 0};
+        const Lanes threshold = {TurnThreshold, TurnThreshold, TurnThreshold, TurnThreshold};
         for (int tick = 0; tick < DirectTicks; ++tick) {
-            for (std::size_t i = 0; i < RowCount; ++i)
-                r[i] = r[i] + a[i];
-            // One test for all ten rows, which the compiler makes a few
-            // vector compares; the lowest row at the threshold only then.
-            bool ready = false;
-            for (std::size_t i = 0; i < RowCount; ++i)
-                ready |= r[i] >= TurnThreshold;
-            if (ready) {
-                readiness_ = r;
-                return static_cast<int>(payLowestReady()) + 1;
-            }
+            for (int k = 0; k < 3; ++k)
+                r[k] = r[k] + a[k];
+            Mask ready = (r[0] >= threshold) | (r[1] >= threshold) | (r[2] >= threshold);
+            ready |= __builtin_shufflevector(ready, ready, 2, 3, 0, 1);
+            ready |= __builtin_shufflevector(ready, ready, 1, 0, 3, 2);
+            if (ready[0] != 0)
+                break;
         }
-        readiness_ = r;
+        std::memcpy(&readiness_[0], &r[0], 2 * sizeof(Lanes));
+        readiness_[8] = r[2][0];
+        readiness_[9] = r[2][1];
+        if (const std::size_t row = payLowestReady(); row != NoTurn)
+            return static_cast<int>(row) + 1;
     }
     return searchByRuns();
 }
