@@ -5,6 +5,7 @@
 #include "qt_settings.h"
 #include "screen_check.h"
 #include "screen_reader.h"
+#include "single_instance.h"
 
 #include <QApplication>
 
@@ -51,6 +52,9 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
     // The first widget starts the screen-reader bridge.
     buses.settle();
+    // A copy already running in this session comes to the front instead.
+    if (tavrin::bringRunningToFront())
+        return 0;
     if (const auto problem = tavrin::undrawableScreen()) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;
@@ -60,5 +64,6 @@ int main(int argc, char* argv[])
     window.show();
     // Window managers do not always focus a new tool window by themselves.
     window.activateWindow();
+    tavrin::answerLaterStarts(window);
     return QApplication::exec();
 }
