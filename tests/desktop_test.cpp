@@ -1537,16 +1537,20 @@ TEST_F(SecondStartProgramsX11Desktop, AStartWhileTheRunningOneIsStoppedOpensItsO
 // the overview, "tavrin" and Return start the search's first result, the
 // desktop entry. GNOME Shell lists no window without a task-bar button in
 // Alt+Tab, Super+Tab, Alt+Esc or the overview, so this is the way back
-// there. The entry (TAVRIN_LAUNCHES) starts the program through a script
-// that adds its exit status, and the launcher's startup id and activation
-// token, to a file.
+// there. The entry starts the program through a script that adds a line of
+// its exit status, and of the launcher's startup id and activation token,
+// to tavrin-launches in the session's runtime directory.
 class SecondStartGnomeShellDesktop : public KeyBackDesktop {};
 
 TEST_F(SecondStartGnomeShellDesktop, StartingItFromTheOverviewBringsTheWindowBack)
 {
-    ASSERT_TRUE(onX11()) << "another X client competes for the focus only on X11";
-    const QString launches = qEnvironmentVariable("TAVRIN_LAUNCHES");
-    ASSERT_FALSE(launches.isEmpty()) << "no file of launches in TAVRIN_LAUNCHES";
+    // Natively on Wayland the toolkit knows the window active from the
+    // compositor's keyboard focus; through XWayland, mutter states it.
+    const bool x11 = onX11();
+    std::cout << "the window runs on " << QGuiApplication::platformName().toStdString() << '\n';
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    ASSERT_FALSE(runtime.isEmpty()) << "no XDG_RUNTIME_DIR";
+    const QString launches = runtime + QStringLiteral("/tavrin-launches");
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
     answerLaterStarts(*window);
     box(Box::Name, 2)->setText(QStringLiteral("Brenna"));
@@ -1556,7 +1560,7 @@ TEST_F(SecondStartGnomeShellDesktop, StartingItFromTheOverviewBringsTheWindowBac
     const QString otherWindow =
         onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
             .trimmed();
-    const auto ownWindow = static_cast<xcb_window_t>(window->winId());
+    const auto ownWindow = x11 ? static_cast<xcb_window_t>(window->winId()) : xcb_window_t{XCB_WINDOW_NONE};
     MutterKeyboard keyboard;
     keyboard.press(QStringLiteral("shift"));
     // GNOME Shell opens in its overview, which holds the keyboard.
@@ -1570,7 +1574,8 @@ TEST_F(SecondStartGnomeShellDesktop, StartingItFromTheOverviewBringsTheWindowBac
     for (int round = 1; round <= 3; ++round) {
         nameBox->clear();
         onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == otherWindow.toUInt(); }, PatientMs))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return activeWindow() == otherWindow.toUInt() && (x11 || !window->isActiveWindow()); }, PatientMs))
             << "round " << round << ": the other program's window did not take the keyboard";
         QTest::qWait(300);
         const int before = static_cast<int>(launched().count(QLatin1Char('\n')));
@@ -1585,14 +1590,69 @@ TEST_F(SecondStartGnomeShellDesktop, StartingItFromTheOverviewBringsTheWindowBac
         const QString line = launched().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last();
         std::cout << "round " << round << ", the start's status, startup id and token: " << line.toStdString() << '\n';
         EXPECT_TRUE(line.startsWith(QStringLiteral("0 "))) << "round " << round << ": " << line.toStdString();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << "round " << round << ": not back";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == ownWindow; }, PatientMs))
-            << "round " << round << ": the window manager's active window is " << activeWindow();
-        EXPECT_EQ(programWindows(), QStringList{QString::number(ownWindow)}) << "round " << round;
+        // Natively the toolkit cannot wait for activation as such, but knows
+        // the compositor's keyboard focus.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, PatientMs))
+            << "round " << round << ": not back";
+        if (x11) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == ownWindow; }, PatientMs))
+                << "round " << round << ": the window manager's active window is " << activeWindow();
+            EXPECT_EQ(programWindows(), QStringList{QString::number(ownWindow)}) << "round " << round;
+        }
         keyboard.type(QStringLiteral("kn"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
             << "round " << round << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
         EXPECT_EQ(box(Box::Name, 2)->text(), QStringLiteral("Brenna")) << "round " << round;
+    }
+}
+
+// GNOME Shell's keys for windows without a task-bar button, as the manual
+// page gives them: Ctrl+Alt+Esc brings the window back with the keyboard in
+// one press; Ctrl+Alt+Tab, pressed once, puts the keyboard on the top bar
+// instead, and the window stays in the background. Through XWayland and on
+// X11, where mutter states the active window.
+class GnomeShellKeysDesktop : public Desktop {};
+
+TEST_F(GnomeShellKeysDesktop, CtrlAltEscBringsTheWindowBackAndCtrlAltTabDoesNot)
+{
+    ASSERT_TRUE(onX11()) << "mutter states the active window through XWayland and on X11";
+    QLineEdit* const nameBox = box(Box::Name, 1);
+    nameBox->setFocus();
+    const OtherClient other;
+    const QString otherWindow =
+        onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
+            .trimmed();
+    const auto ownWindow = static_cast<xcb_window_t>(window->winId());
+    MutterKeyboard keyboard;
+    keyboard.press(QStringLiteral("shift"));
+    keyboard.press(QStringLiteral("Escape"));
+    QTest::qWait(1000);
+    struct Case {
+        const char* combination;
+        bool bringsItBack;
+    };
+    for (const Case c : {Case{"ctrl+alt+Escape", true}, Case{"ctrl+alt+Tab", false}}) {
+        nameBox->clear();
+        onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == otherWindow.toUInt(); }, PatientMs))
+            << c.combination << ": the other program's window did not take the keyboard";
+        QTest::qWait(300);
+        keyboard.press(QString::fromLatin1(c.combination));
+        if (c.bringsItBack) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == ownWindow; }, PatientMs))
+                << c.combination << ": the window manager's active window is " << activeWindow();
+            keyboard.type(QStringLiteral("kn"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
+                << c.combination << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
+        } else {
+            QTest::qWait(2000);
+            EXPECT_NE(activeWindow(), ownWindow) << c.combination;
+            keyboard.type(QStringLiteral("kn"));
+            QTest::qWait(1000);
+            EXPECT_EQ(nameBox->text(), QString()) << c.combination;
+            // Out of the top bar.
+            keyboard.press(QStringLiteral("Escape"));
+        }
     }
 }
 
