@@ -158,12 +158,14 @@ QString startupIdToPassOn(const QString& launchers)
     return QStringLiteral("tavrin-%1_TIME%2").arg(::getpid()).arg(now);
 }
 
-// Qt asks the window manager to activate a window with the time of the last
-// X event the program received, which is older than the user's action that
-// started the later copy: window managers that prevent focus stealing
-// (metacity, mutter, openbox) then only mark the window. The request made
-// here carries the startup id's time instead, as a launcher-started
-// program's first window does. The window comes to the workspace the user
+// Qt asks the window manager to activate a window as an application's own
+// request, with the time of the last X event the program received, which is
+// older than the user's action that started the later copy: window managers
+// that prevent focus stealing (metacity, mutter, openbox) then only mark the
+// window. The request made here is the one EWMH gives clients that act on
+// the user's direct action, as the later start does, and carries the
+// startup id's time. (GNOME Shell, starting the copy from its overview,
+// now and then refused an application's request with that time.) The window comes to the workspace the user
 // is on, where it was on another.
 void bringToFront(const Display& display, QWidget& window, const QString& startupId)
 {
@@ -187,7 +189,7 @@ void bringToFront(const Display& display, QWidget& window, const QString& startu
         request.format = 32;
         request.window = id;
         request.type = display.atoms.netActiveWindow;
-        request.data.data32[0] = 1; // an application's own request
+        request.data.data32[0] = 2; // on the user's direct action
         request.data.data32[1] = time;
         request.data.data32[2] = XCB_WINDOW_NONE;
         xcb_send_event(display.connection, 0, display.root,
