@@ -34,9 +34,8 @@ constexpr char A11yAddress = 'A';    // the accessibility bus's address follows,
 constexpr char A11yAnswers = 'Y';    // the accessibility bus let it in
 
 // Qt's bridge takes the accessibility bus from AT_SPI_BUS_ADDRESS before it
-// asks the session bus anything. A path that is no socket refuses the
-// connection at once, so the bridge asks nothing and stays without a bus.
-constexpr auto NoBus = "unix:path=/dev/null";
+// asks the session bus anything; given NoBus, the bridge asks nothing and
+// stays without a bus.
 
 std::string environment(const char* name)
 {

@@ -13,6 +13,11 @@ namespace tavrin {
 // ones answer in milliseconds.
 inline constexpr std::chrono::milliseconds BusAnswerTimeout{5000};
 
+// The address the check leaves in DBUS_SESSION_BUS_ADDRESS (or
+// AT_SPI_BUS_ADDRESS) for a bus that does not answer: a path that is no
+// socket refuses the connection at once.
+inline constexpr auto NoBus = "unix:path=/dev/null";
+
 // Asks the buses the screen-reader bridge will wait on, while the toolkit
 // starts. The toolkit's bridge waits without limit on a bus that takes the
 // connection and never answers (a stopped one), with the window not yet

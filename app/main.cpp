@@ -5,6 +5,7 @@
 #include "qt_settings.h"
 #include "screen_check.h"
 #include "screen_reader.h"
+#include "single_instance.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -86,6 +87,9 @@ int main(int argc, char* argv[])
     const std::jthread fonts([] { (void)QFontDatabase::families(); });
     // The first widget starts the screen-reader bridge.
     buses.settle();
+    // A copy already running in this session comes to the front instead.
+    if (tavrin::bringRunningToFront())
+        return 0;
     if (!busNamed)
         tavrin::reportAccessibilityBusRestarts();
 
@@ -97,5 +101,6 @@ int main(int argc, char* argv[])
     window.show();
     // Window managers do not always focus a new tool window by themselves.
     window.activateWindow();
+    tavrin::answerLaterStarts(window);
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include "scripted_random.h"
 #include "seat_keyboard.h"
 #include "selected_tests.h"
+#include "single_instance.h"
 #include "window_fixture.h"
 #include "x_server.h"
 #include "x_window_tools.h"
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -800,6 +802,386 @@ TEST_F(WaylandDesktop, TheMessageBoxGivesTheKeyboardBackToTheWindow)
         << "the other client covers the window or has not taken the keyboard";
     comeBackWithAClick();
     dismissEachWayAndType([&] { return window->isActiveWindow(); });
+}
+
+namespace {
+
+// The program itself, started as a launcher or a terminal starts it.
+QString programPath()
+{
+    return qEnvironmentVariable("TAVRIN_PROGRAM");
+}
+
+// The X server's time now, as it stamps a property change.
+std::uint32_t serverTimeNow()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t stamp = xcb_generate_id(connection);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, stamp, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, stamp, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+    std::uint32_t time = 0;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const bool stamped = (event->response_type & 0x7fU) == XCB_PROPERTY_NOTIFY;
+        if (stamped)
+            time = reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        if (stamped)
+            break;
+    }
+    xcb_disconnect(connection);
+    return time;
+}
+
+// The program's windows on the screen ("Tavrin"), each once.
+QStringList programWindows()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Tavrin$"});
+    search.waitForFinished(PatientMs);
+    QStringList ids = QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ids.removeDuplicates();
+    return ids;
+}
+
+// A start of the program with `environment` added to the test's own.
+class Start {
+public:
+    explicit Start(const QStringList& environment = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        for (const QString& entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        process_.setProcessEnvironment(env);
+        process_.start(programPath(), {});
+        EXPECT_TRUE(process_.waitForStarted(PatientMs)) << programPath().toStdString();
+    }
+    ~Start()
+    {
+        if (process_.state() != QProcess::NotRunning && process_.processId() > 0) {
+            ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+            process_.kill();
+            process_.waitForFinished(PatientMs);
+        }
+    }
+    Start(const Start&) = delete;
+    Start& operator=(const Start&) = delete;
+
+    // Whether it ended within `ms`, the event loop running meanwhile.
+    bool endsWithin(int ms)
+    {
+        return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, ms);
+    }
+    [[nodiscard]] bool endedWithZero() const
+    {
+        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+    QString said() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
+    [[nodiscard]] qint64 pid() const { return process_.processId(); }
+    // Its window, once it shows one; none when it shows none in time.
+    QString window()
+    {
+        QString id;
+        (void)QTest::qWaitFor(
+            [&] {
+                QProcess search;
+                search.start(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid",
+                                                         QString::number(pid()), "--name", "^Tavrin$"});
+                search.waitForFinished(PatientMs);
+                id = QString::fromLatin1(search.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+                return !id.isEmpty();
+            },
+            PatientMs);
+        return id;
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+// Starting the program again (the launcher, a desktop's search, a terminal)
+// while it runs in the session is the way back to the battle on every
+// desktop: the running window comes to the front with the keyboard in it,
+// from another program's window, and the new start ends with status 0,
+// showing no window. Each session bus is the run's own.
+class SecondStartX11Desktop : public KeyBackDesktop {};
+
+TEST_F(SecondStartX11Desktop, ASecondStartBringsTheRunningWindowBackAndEnds)
+{
+    ASSERT_TRUE(onX11()) << "another X client competes for the focus only on X11";
+    ASSERT_FALSE(programPath().isEmpty()) << "no program in TAVRIN_PROGRAM";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    answerLaterStarts(*window);
+    box(Box::Name, 2)->setText(QStringLiteral("Brenna"));
+    box(Box::Agility, 2)->setText(QStringLiteral("12.5"));
+    QLineEdit* const nameBox = box(Box::Name, 1);
+    nameBox->setFocus();
+    const OtherClient other;
+    const QString otherWindow =
+        onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
+            .trimmed();
+    const auto ownWindow = static_cast<xcb_window_t>(window->winId());
+
+    struct Case {
+        const char* name;
+        // Moves the window out of the way first; may be empty.
+        std::function<void()> away;
+        // What a launcher puts in the new start's environment.
+        std::function<QStringList()> launcher;
+    };
+    const auto fromTerminal = [] { return QStringList{}; };
+    // A launcher's startup id ends with the time of the user's click.
+    const auto fromLauncher = [] {
+        return QStringList{QStringLiteral("DESKTOP_STARTUP_ID=launcher-test-%1_TIME%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(serverTimeNow())};
+    };
+    const auto toWorkspace = [&](int workspace) {
+        onDisplay(QStringLiteral("wmctrl"), {"-s", QString::number(workspace)});
+    };
+    const auto onAnotherWorkspace = [&] {
+        onDisplay(QStringLiteral("wmctrl"), {"-i", "-r", QString::number(ownWindow), "-t", "1"});
+        toWorkspace(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isActiveWindow(); }, PatientMs));
+    };
+    const Case cases[] = {
+        {"from a terminal", {}, fromTerminal},
+        {"from a launcher", {}, fromLauncher},
+        {"from a launcher, the window on another workspace", onAnotherWorkspace, fromLauncher},
+        {"from a terminal, the window on another workspace", onAnotherWorkspace, fromTerminal},
+    };
+    for (const Case& c : cases) {
+        nameBox->clear();
+        onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window->isActiveWindow() && XServer().activeWindow() == otherWindow.toUInt(); }, PatientMs))
+            << c.name << ": the other program's window did not take the keyboard";
+        if (c.away)
+            c.away();
+        QTest::qWait(300);
+
+        Start again(c.launcher());
+        ASSERT_TRUE(again.endsWithin(PatientMs)) << c.name << ": the second start did not end";
+        EXPECT_TRUE(again.endedWithZero()) << c.name << ": " << again.said().toStdString();
+        EXPECT_EQ(again.said(), QString()) << c.name;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << c.name << ": the window is not back";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return XServer().activeWindow() == ownWindow; }, PatientMs))
+            << c.name << ": the window manager's active window is " << XServer().activeWindow();
+        EXPECT_EQ(programWindows(), QStringList{QString::number(ownWindow)}) << c.name;
+        XTestKeyboard keyboard;
+        keyboard.type(QStringLiteral("kn"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
+            << c.name << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
+        EXPECT_EQ(box(Box::Name, 2)->text(), QStringLiteral("Brenna")) << c.name;
+        EXPECT_EQ(box(Box::Agility, 2)->text(), QStringLiteral("12.5")) << c.name;
+    }
+}
+
+// Starts that come together, with none running: exactly one of them opens
+// the window, the others end with status 0; and a start while the one
+// running is stopped (a terminal's Ctrl+Z) waits no longer than the buses'
+// bound for its answer, then opens a window of its own, says why, and is the
+// one later starts reach.
+class SecondStartProgramsX11Desktop : public testing::Test {};
+
+TEST_F(SecondStartProgramsX11Desktop, StartsTogetherOpenOneWindow)
+{
+    ASSERT_FALSE(programPath().isEmpty()) << "no program in TAVRIN_PROGRAM";
+    for (int round = 1; round <= 5; ++round) {
+        std::vector<std::unique_ptr<Start>> starts;
+        for (int i = 0; i < 3; ++i)
+            starts.push_back(std::make_unique<Start>());
+        QString shown;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList windows = programWindows();
+                shown = windows.size() == 1 ? windows.front() : QString();
+                return !shown.isEmpty();
+            },
+            PatientMs))
+            << "round " << round << ": no window opened";
+        int ended = 0;
+        for (auto& start : starts) {
+            if (start->endsWithin(2000)) {
+                ++ended;
+                EXPECT_TRUE(start->endedWithZero()) << "round " << round << ": " << start->said().toStdString();
+            }
+        }
+        EXPECT_EQ(ended, 2) << "round " << round;
+        EXPECT_EQ(programWindows().size(), 1) << "round " << round;
+        onDisplay(QStringLiteral("wmctrl"), {"-i", "-c", shown});
+        for (auto& start : starts)
+            EXPECT_TRUE(start->endsWithin(PatientMs)) << "round " << round << ": the window closed, the program stays";
+    }
+}
+
+TEST_F(SecondStartProgramsX11Desktop, AStartWhileTheRunningOneIsStoppedOpensItsOwnWindow)
+{
+    ASSERT_FALSE(programPath().isEmpty()) << "no program in TAVRIN_PROGRAM";
+    Start first;
+    const QString firstWindow = first.window();
+    ASSERT_FALSE(firstWindow.isEmpty());
+    ASSERT_GT(first.pid(), 0) << "the first start ended";
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.pid()), SIGSTOP), 0);
+
+    QElapsedTimer waited;
+    waited.start();
+    Start second;
+    const QString secondWindow = second.window();
+    ASSERT_FALSE(secondWindow.isEmpty()) << "the start while one is stopped opened no window";
+    // The bound of 5 s, and a busy machine's start.
+    EXPECT_GE(waited.elapsed(), 4500);
+    EXPECT_LT(waited.elapsed(), 14000);
+    EXPECT_EQ(second.said(), QStringLiteral("tavrin: the Tavrin already running (process %1) does not answer: "
+                                            "this one opens a window of its own\n")
+                                 .arg(first.pid()));
+
+    // Later starts reach the one that answers, and end at once.
+    onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", firstWindow});
+    Start third;
+    EXPECT_TRUE(third.endsWithin(4000)) << "the third start waited for the stopped one";
+    EXPECT_TRUE(third.endedWithZero()) << third.said().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QString::number(XServer().activeWindow()) == secondWindow; }, PatientMs));
+
+    // Woken again, the first still closes as usual.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.pid()), SIGCONT), 0);
+    for (const QString& id : {firstWindow, secondWindow})
+        onDisplay(QStringLiteral("wmctrl"), {"-i", "-c", id});
+    EXPECT_TRUE(first.endsWithin(PatientMs));
+    EXPECT_TRUE(first.endedWithZero());
+    EXPECT_TRUE(second.endsWithin(PatientMs));
+    EXPECT_TRUE(second.endedWithZero());
+}
+
+// GNOME Shell as it comes, started again the way its users do: Super opens
+// the overview, "tavrin" and Return start the search's first result, the
+// desktop entry. GNOME Shell lists no window without a task-bar button in
+// Alt+Tab, Super+Tab, Alt+Esc or the overview, so this is the way back
+// there. The entry starts the program through a script that adds a line of
+// its exit status, and of the launcher's startup id and activation token,
+// to tavrin-launches in the session's runtime directory.
+class SecondStartGnomeShellDesktop : public KeyBackDesktop {};
+
+TEST_F(SecondStartGnomeShellDesktop, StartingItFromTheOverviewBringsTheWindowBack)
+{
+    // Natively on Wayland the toolkit knows the window active from the
+    // compositor's keyboard focus; through XWayland, mutter states it.
+    const bool x11 = onX11();
+    std::cout << "the window runs on " << QGuiApplication::platformName().toStdString() << '\n';
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    ASSERT_FALSE(runtime.isEmpty()) << "no XDG_RUNTIME_DIR";
+    const QString launches = runtime + QStringLiteral("/tavrin-launches");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    answerLaterStarts(*window);
+    box(Box::Name, 2)->setText(QStringLiteral("Brenna"));
+    QLineEdit* const nameBox = box(Box::Name, 1);
+    nameBox->setFocus();
+    const OtherClient other;
+    const QString otherWindow =
+        onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
+            .trimmed();
+    const auto ownWindow = x11 ? static_cast<xcb_window_t>(window->winId()) : xcb_window_t{XCB_WINDOW_NONE};
+    MutterKeyboard keyboard;
+    keyboard.press(QStringLiteral("shift"));
+    // GNOME Shell opens in its overview, which holds the keyboard.
+    keyboard.press(QStringLiteral("Escape"));
+    QTest::qWait(1000);
+    const auto launched = [&] {
+        QFile file(launches);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    for (int round = 1; round <= 3; ++round) {
+        nameBox->clear();
+        onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return XServer().activeWindow() == otherWindow.toUInt() && (x11 || !window->isActiveWindow()); },
+            PatientMs))
+            << "round " << round << ": the other program's window did not take the keyboard";
+        QTest::qWait(300);
+        const int before = static_cast<int>(launched().count(QLatin1Char('\n')));
+        keyboard.press(QStringLiteral("super"));
+        QTest::qWait(1000);
+        keyboard.type(QStringLiteral("tavrin"));
+        QTest::qWait(1000);
+        keyboard.press(QStringLiteral("Return"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launched().count(QLatin1Char('\n')) > before; }, PatientMs))
+            << "round " << round
+            << ": the overview started nothing, or the start did not end: " << launched().toStdString();
+        const QString line = launched().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last();
+        std::cout << "round " << round << ", the start's status, startup id and token: " << line.toStdString() << '\n';
+        EXPECT_TRUE(line.startsWith(QStringLiteral("0 "))) << "round " << round << ": " << line.toStdString();
+        // Natively the toolkit cannot wait for activation as such, but knows
+        // the compositor's keyboard focus.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, PatientMs))
+            << "round " << round << ": not back";
+        if (x11) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return XServer().activeWindow() == ownWindow; }, PatientMs))
+                << "round " << round << ": the window manager's active window is " << XServer().activeWindow();
+            EXPECT_EQ(programWindows(), QStringList{QString::number(ownWindow)}) << "round " << round;
+        }
+        keyboard.type(QStringLiteral("kn"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
+            << "round " << round << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
+        EXPECT_EQ(box(Box::Name, 2)->text(), QStringLiteral("Brenna")) << "round " << round;
+    }
+}
+
+// GNOME Shell's keys for windows without a task-bar button, as the manual
+// page gives them: Ctrl+Alt+Esc brings the window back with the keyboard in
+// one press; Ctrl+Alt+Tab, pressed once, puts the keyboard on the top bar
+// instead, and the window stays in the background. Through XWayland and on
+// X11, where mutter states the active window.
+class GnomeShellKeysDesktop : public Desktop {};
+
+TEST_F(GnomeShellKeysDesktop, CtrlAltEscBringsTheWindowBackAndCtrlAltTabDoesNot)
+{
+    ASSERT_TRUE(onX11()) << "mutter states the active window through XWayland and on X11";
+    QLineEdit* const nameBox = box(Box::Name, 1);
+    nameBox->setFocus();
+    const OtherClient other;
+    const QString otherWindow =
+        onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
+            .trimmed();
+    const auto ownWindow = static_cast<xcb_window_t>(window->winId());
+    MutterKeyboard keyboard;
+    keyboard.press(QStringLiteral("shift"));
+    keyboard.press(QStringLiteral("Escape"));
+    QTest::qWait(1000);
+    struct Case {
+        const char* combination;
+        bool bringsItBack;
+    };
+    for (const Case c : {Case{"ctrl+alt+Escape", true}, Case{"ctrl+alt+Tab", false}}) {
+        nameBox->clear();
+        onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return XServer().activeWindow() == otherWindow.toUInt(); }, PatientMs))
+            << c.combination << ": the other program's window did not take the keyboard";
+        QTest::qWait(300);
+        keyboard.press(QString::fromLatin1(c.combination));
+        if (c.bringsItBack) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return XServer().activeWindow() == ownWindow; }, PatientMs))
+                << c.combination << ": the window manager's active window is " << XServer().activeWindow();
+            keyboard.type(QStringLiteral("kn"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
+                << c.combination << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
+        } else {
+            QTest::qWait(2000);
+            EXPECT_NE(XServer().activeWindow(), ownWindow) << c.combination;
+            keyboard.type(QStringLiteral("kn"));
+            QTest::qWait(1000);
+            EXPECT_EQ(nameBox->text(), QString()) << c.combination;
+            // Out of the top bar.
+            keyboard.press(QStringLiteral("Escape"));
+        }
+    }
 }
 
 int main(int argc, char* argv[])

@@ -68,6 +68,28 @@ void WindowSystem::endWhenDestroyedByOthers(QWidget& /*window*/) {}
 
 void WindowSystem::placeBesideOtherCopies(QWidget& /*window*/) {}
 
+QString WindowSystem::startupIdToPassOn(const QString& launchers)
+{
+    return launchers;
+}
+
+// Qt's Wayland platform activates a window with the token in
+// XDG_ACTIVATION_TOKEN (and then clears it); GNOME Shell's tokens are its
+// startup ids, which is all an older launcher passes on.
+void WindowSystem::bringToFront(QWidget& window, const QString& startupId, const QString& activationToken)
+{
+    QWidget* const box = QApplication::activeModalWidget();
+    QWidget& target = box ? *box : window;
+    if (window.windowState() & Qt::WindowMinimized)
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    target.raise();
+    const QString token = activationToken.isEmpty() ? startupId : activationToken;
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    target.activateWindow();
+}
+
 void WindowSystem::keepBoxPlaced(QWidget& box, const QWidget& window, BoxPlacement place)
 {
     new PlaceOnShow(box, window, std::move(place));

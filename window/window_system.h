@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <functional>
 
@@ -58,6 +59,23 @@ public:
     // The program ends with status 0, as closing the window does, when
     // another client destroys the window; where none can, nothing to do.
     virtual void endWhenDestroyedByOthers(QWidget& window);
+
+    // In a start that hands over to the copy already running: the startup
+    // id (freedesktop.org startup notification) to pass on with the request,
+    // the one the launcher gave (`launchers`, empty where none did) or, on
+    // X11, where none did (a terminal), one made now: its time, the X
+    // server's, is what window managers weigh against the user's last
+    // action before they hand another program's window the keyboard.
+    [[nodiscard]] virtual QString startupIdToPassOn(const QString& launchers);
+
+    // As a later start asks: the window (its modal box, while one is up)
+    // to the front with the keyboard in it, from minimised or from another
+    // workspace. `startupId` is the later start's startup id, which X11
+    // window managers weigh, and ends the launcher's startup notification;
+    // `activationToken` its Wayland activation token, without which a
+    // compositor may only mark the window as wanting attention. Either may
+    // be empty.
+    virtual void bringToFront(QWidget& window, const QString& startupId, const QString& activationToken);
 };
 
 } // namespace tavrin

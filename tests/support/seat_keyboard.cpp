@@ -77,6 +77,10 @@ std::uint32_t MutterKeyboard::keysym(const QString& name)
         return 0xff09;
     if (name == QStringLiteral("Escape"))
         return 0xff1b;
+    if (name == QStringLiteral("Return"))
+        return 0xff0d;
+    if (name == QStringLiteral("shift"))
+        return 0xffe1; // Shift_L
     ADD_FAILURE() << "no keysym for " << name.toStdString();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "window_system.h"
 #include "x11_display.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace tavrin::x11 {
@@ -31,5 +33,10 @@ void takeKeyboardBack(const Display& display, QWidget& window);
 
 // destroy_watch.cpp: the program ends when another client destroys the window.
 void endWhenDestroyedByOthers(const Display& display, QWidget& window);
+
+// bring_to_front.cpp: a startup id stamped with the server's time, and the
+// window activated with its time.
+[[nodiscard]] QString startupIdToPassOn(const QString& launchers);
+void bringToFront(const Display& display, QWidget& window, const QString& startupId);
 
 } // namespace tavrin::x11

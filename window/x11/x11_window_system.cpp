@@ -25,6 +25,14 @@ public:
     }
     void takeKeyboardBack(QWidget& window) override { x11::takeKeyboardBack(display_, window); }
     void endWhenDestroyedByOthers(QWidget& window) override { x11::endWhenDestroyedByOthers(display_, window); }
+    [[nodiscard]] QString startupIdToPassOn(const QString& launchers) override
+    {
+        return x11::startupIdToPassOn(launchers);
+    }
+    void bringToFront(QWidget& window, const QString& startupId, const QString& /*activationToken*/) override
+    {
+        x11::bringToFront(display_, window, startupId);
+    }
 
 private:
     x11::Display display_;
