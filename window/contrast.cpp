@@ -79,16 +79,19 @@ QColor focusColour(const QPalette& palette, QPalette::ColorGroup group, int dept
 QColor readableOn(const QColor& background, const QColor& text)
 {
     // On a screen of 16 or 15 bits too.
-    const auto enough = [&background](const QColor& colour) {
+    const auto reaches = [&background](const QColor& colour, double wanted) {
         return std::ranges::all_of(std::initializer_list<int>{32, 16, 15}, [&](int depth) {
-            return contrast(asShown(colour, depth), asShown(background, depth)) >= TextContrast;
+            return contrast(asShown(colour, depth), asShown(background, depth)) >= wanted;
         });
     };
-    if (enough(text))
+    if (reaches(text, TextContrast))
         return text;
     // On the way from the text colour to black where it is darker than the
-    // background, to white where it is lighter; where that end does not reach
-    // far enough, the other end.
+    // background, to white where it is lighter, as far as WCAG's enhanced
+    // contrast: text just at 4.5:1 falls below it where antialiasing leaves
+    // its strokes lighter than its colour. Where that end does not reach far
+    // enough, the other end.
+    const auto enough = [&reaches](const QColor& colour) { return reaches(colour, EnhancedTextContrast); };
     const QColor end = relativeLuminance(text) < relativeLuminance(background) ? Black : White;
     constexpr int Steps = 64;
     for (int step = 1; step <= Steps; ++step) {

@@ -22,6 +22,7 @@ namespace tavrin {
 // WCAG's contrast for the boundary of a control and for text.
 constexpr double EdgeContrast = 3.0;
 constexpr double TextContrast = 4.5;
+constexpr double EnhancedTextContrast = 7.0;
 
 // A box's edge, `EdgeContrast` times as bright or as dark as the window: the
 // window colour taken towards the text colour, else towards black or white,
@@ -35,7 +36,7 @@ constexpr double TextContrast = 4.5;
 
 // `text` as drawn on `background`: itself where it reaches `TextContrast`
 // against it, on screens of 24, 16 and 15 bits, else the first colour on the
-// way to black or white that does.
+// way to black or white that reaches `EnhancedTextContrast`.
 [[nodiscard]] QColor readableOn(const QColor& background, const QColor& text);
 
 } // namespace tavrin
