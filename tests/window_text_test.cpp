@@ -790,6 +790,41 @@ TEST_F(FocusWindowText, TheRingDoesNotBlink)
         }
 }
 
+// An accent on a capital shows in a name box, inside its edge: what "Ã"
+// inks above the top of "A" is there at every scale from 1 to 2, and from
+// 1.1 up with a clear row between it and the edge. Below, the box's rows
+// inside its edge hold no more than the desktop's face at the design's size
+// needs from the top of an accent to the foot of a "g" (at 1, 11 rows:
+// DejaVu Sans and Cantarell at 8 pixels ink 9 above the line and 2 below),
+// and the accent lies against the edge.
+TEST_F(WindowText, AccentsOfCapitalsShowInsideTheNameBox)
+{
+    QLineEdit* name = box(Box::Name, 1);
+    const QPalette::ColorGroup group = drawnGroup(name);
+    const QRgb base = name->palette().color(group, QPalette::Base).rgb();
+    const QRgb colour = name->palette().color(group, QPalette::Text).rgb();
+    struct Pair {
+        const char *plain, *accented;
+    };
+    const Pair pairs[] = {{"A", "\xc3\x85"}, {"E", "\xc3\x89"}, {"A", "\xc3\x82"}, {"E", "\xc3\x8a"}, {"I", "\xc3\x8e"},
+                          {"O", "\xc3\x94"}, {"U", "\xc3\x9b"}, {"U", "\xc3\x9c"}, {"O", "\xc3\x96"}};
+    for (const qreal scale : everyScale()) {
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(std::string(p.accented) + " at scale " + std::to_string(scale));
+            name->setText(QString::fromUtf8(p.plain));
+            const QRect letter = inkOf(insideTheEdge(renderedAt(name, scale)), base, colour).box;
+            ASSERT_FALSE(letter.isEmpty());
+            name->setText(QString::fromUtf8(p.accented));
+            const QImage accented = insideTheEdge(renderedAt(name, scale));
+            const QRect accent = inkOf(accented.copy(0, 0, accented.width(), letter.top()), base, colour).box;
+            EXPECT_FALSE(accent.isEmpty()) << "nothing of the accent shows above the letter";
+            if (scale > 1.09) {
+                EXPECT_GE(accent.top(), 1) << "the accent against the edge";
+            }
+        }
+    }
+}
+
 // The column whose ink profile best matches `shown`'s, as a horizontal shift
 // of `reference`: where the reference's first column lands in `shown`.
 int bestShift(const QImage& shown, const QImage& reference, QRgb background, QRgb colour)

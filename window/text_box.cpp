@@ -333,7 +333,13 @@ TextBox::Frame TextBox::frame(const QTransform& device)
             widest = std::max(widest, ink.right - ink.left + 1);
         }
     };
+    // A clear column inside both sides is worth a device pixel of size, no
+    // more; else the largest size that fits at all.
     bool found = false;
+    for (int size = largest; size >= std::max(smallest, largest - 1) && !found; --size) {
+        measure(size, false);
+        found = fits(1, 2) && legible(f);
+    }
     for (int size = largest; size >= smallest && !found; --size) {
         measure(size, false);
         found = fits(1, 1) && legible(f);
@@ -501,6 +507,12 @@ void TextBox::paintEdge(QPainter& painter, const Frame& f) const
     const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
         return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
     };
+    // Where the box ends in the middle of a device pixel, QLineEdit fills
+    // that pixel too with the base colour, outside the edge: it shows what
+    // lies around the box instead, the window or the ring.
+    const QBrush around = hasFocus() ? QBrush(edge) : palette().brush(group, QPalette::Window);
+    painter.fillRect(deviceRect(f.width, 0, 2, f.height + 2), around);
+    painter.fillRect(deviceRect(0, f.height, f.width + 2, 2), around);
     painter.fillRect(deviceRect(0, 0, f.width, 1), edge);
     painter.fillRect(deviceRect(0, f.height - 1, f.width, 1), edge);
     painter.fillRect(deviceRect(0, 1, 1, f.height - 2), edge);
