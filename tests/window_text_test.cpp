@@ -244,6 +244,9 @@ protected:
 // Every run, at each scale and under each desktop's font, runs WindowText;
 // the runs without a desktop font run NoDesktopFontWindowText too.
 class NoDesktopFontWindowText : public WindowText {};
+// The tables that go through the scales themselves run once for each setup
+// of fonts, not at each scale.
+class TableWindowText : public WindowText {};
 
 // The texts a user types into the 17-pixel agility box, at their widest.
 const char* const AgilityTexts[] = {"12.5", "100", "0.25", "-7.5", "10", "8888", "-100", "+9.5", "1E10", "1e-5"};
@@ -608,7 +611,7 @@ int covered(int logical, qreal ratio)
 // a bar: at least twice as wide as it is tall, nearer the digits' middle
 // than their line. "9.99" must not read "9-99", nor "1e-3" read "1e.3", at
 // any scale from 1 to 2, typed into or locked.
-TEST_F(WindowText, APointIsADotAndAMinusABarAtEveryScale)
+TEST_F(TableWindowText, APointIsADotAndAMinusABarAtEveryScale)
 {
     QLineEdit* agility = box(Box::Agility, 1);
     for (const bool locked : {false, true}) {
@@ -644,7 +647,7 @@ TEST_F(WindowText, APointIsADotAndAMinusABarAtEveryScale)
 // the text at 4.5:1 against its box, open and locked, in every look and at
 // the scales of the table. Measured on the pixels drawn, with WCAG's
 // formula.
-TEST_F(WindowText, EdgesAndTextReachWcagContrastInEveryLook)
+TEST_F(TableWindowText, EdgesAndTextReachWcagContrastInEveryLook)
 {
     struct Shown {
         Box kind;
@@ -797,7 +800,7 @@ TEST_F(FocusWindowText, TheRingDoesNotBlink)
 // needs from the top of an accent to the foot of a "g" (at 1, 11 rows:
 // DejaVu Sans and Cantarell at 8 pixels ink 9 above the line and 2 below),
 // and the accent lies against the edge.
-TEST_F(WindowText, AccentsOfCapitalsShowInsideTheNameBox)
+TEST_F(TableWindowText, AccentsOfCapitalsShowInsideTheNameBox)
 {
     QLineEdit* name = box(Box::Name, 1);
     const QPalette::ColorGroup group = drawnGroup(name);

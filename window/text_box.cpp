@@ -333,13 +333,7 @@ TextBox::Frame TextBox::frame(const QTransform& device)
             widest = std::max(widest, ink.right - ink.left + 1);
         }
     };
-    // A clear column inside both sides is worth a device pixel of size, no
-    // more; else the largest size that fits at all.
     bool found = false;
-    for (int size = largest; size >= std::max(smallest, largest - 1) && !found; --size) {
-        measure(size, false);
-        found = fits(1, 2) && legible(f);
-    }
     for (int size = largest; size >= smallest && !found; --size) {
         measure(size, false);
         found = fits(1, 1) && legible(f);
