@@ -744,11 +744,26 @@ TEST_F(FocusWindowText, TheControlWithTheKeyboardIsRingedInEveryLookAtEveryScale
         const QRgb around = palette.color(QPalette::Active, QPalette::Window).rgb();
         for (const qreal scale : everyScale()) {
             focusOn(elsewhere);
-            const QImage before = renderedAt(window.get(), scale);
+            // Only the parts around the controls, in their places in the
+            // window's picture.
+            QRegion areas;
+            for (const QWidget* control : controls)
+                areas += control->geometry().adjusted(-3, -3, 3, 3);
+            QImage before(QSize(static_cast<int>(std::lround(window->width() * scale)),
+                                static_cast<int>(std::lround(window->height() * scale))),
+                          QImage::Format_RGB32);
+            before.setDevicePixelRatio(scale);
+            before.fill(Qt::black);
+            QApplication::processEvents();
+            window->render(&before, areas.boundingRect().topLeft(), areas);
             for (QWidget* control : controls) {
                 SCOPED_TRACE(name + ", " + control->objectName().toStdString() + " at scale " + std::to_string(scale));
                 focusOn(control);
-                const QImage after = renderedAt(window.get(), scale);
+                const QRect area = control->geometry().adjusted(-3, -3, 3, 3);
+                QImage after(before.size(), QImage::Format_RGB32);
+                after.setDevicePixelRatio(scale);
+                after.fill(Qt::black);
+                window->render(&after, area.topLeft(), QRegion(area));
                 // The device pixels just outside those the control covers;
                 // where its edge falls on the middle of a pixel, that pixel
                 // may be the control's, and the ring's the next one out.
