@@ -14,7 +14,7 @@ endfunction()
 
 # What a run offers unless it names another value: what the launchers give
 # unless told otherwise.
-set(TAVRIN_RUN_DEFAULTS scale=1 depth=24 screen=full bus=none wm-setup=stock desktop-font=none)
+set(TAVRIN_RUN_DEFAULTS scale=1 depth=24 screen=full bus=none wm-setup=stock desktop-font=none scales=one)
 
 # tavrin_runs_of(BINARY): the runs that follow run BINARY.
 macro(tavrin_runs_of binary)
@@ -62,7 +62,15 @@ function(tavrin_run name timeout offers)
         get_property(needs GLOBAL PROPERTY TAVRIN_NEEDS_${binary}_${entry})
         set(meets TRUE)
         foreach(need IN LISTS needs)
-            if(NOT need IN_LIST offers)
+            # A need written a|b is met by either.
+            string(REPLACE "|" ";" either "${need}")
+            set(offered FALSE)
+            foreach(alternative IN LISTS either)
+                if(alternative IN_LIST offers)
+                    set(offered TRUE)
+                endif()
+            endforeach()
+            if(NOT offered)
                 set(meets FALSE)
             endif()
         endforeach()

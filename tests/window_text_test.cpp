@@ -9,6 +9,7 @@
 #include "form_design.h"
 #include "scripted_random.h"
 #include "selected_tests.h"
+#include "wcag.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -127,22 +128,7 @@ QImage edgePaintedOver(QImage image, QRgb colour)
     return image;
 }
 
-// WCAG 2's relative luminance and contrast ratio.
-double relativeLuminance(QRgb colour)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using wcag::contrast;
 
 // The runs of columns that hold ink, left to right: one run a character
 // where the characters stand apart.
@@ -258,6 +244,9 @@ protected:
 // Every run, at each scale and under each desktop's font, runs WindowText;
 // the runs without a desktop font run NoDesktopFontWindowText too.
 class NoDesktopFontWindowText : public WindowText {};
+// The tables that go through the scales themselves run once for each setup
+// of fonts, not at each scale.
+class TableWindowText : public WindowText {};
 
 // The texts a user types into the 17-pixel agility box, at their widest.
 const char* const AgilityTexts[] = {"12.5", "100", "0.25", "-7.5", "10", "8888", "-100", "+9.5", "1E10", "1e-5"};
@@ -587,6 +576,268 @@ TEST_F(WindowText, EveryBoxStandsOutFromTheWindowInEveryColourScheme)
                 if (kind == Box::Name || widestText + 4 <= shown.width()) {
                     EXPECT_GE(weakestSides, 3.0) << "the widest text inks " << widestText << " of " << shown.width();
                 }
+            }
+        }
+    }
+}
+
+// The looks every box is measured in: the palette the program starts with
+// (Qt's own, which Qt 6.4's GTK theme also gives for GTK's Adwaita and
+// HighContrast), every scheme qt6ct ships, and GTK's Adwaita-dark as Qt's GTK
+// theme reads it (window #323232, text #f0f0f0 on base #242424).
+std::vector<std::pair<std::string, QPalette>> everyLook()
+{
+    std::vector<std::pair<std::string, QPalette>> looks{{"the starting palette", startingPalette()}};
+    for (const Scheme& scheme : QtCtSchemes)
+        looks.emplace_back(scheme.name, paletteOf(scheme));
+    const SchemeColours adwaitaDark{qRgb(0x32, 0x32, 0x32), qRgb(0xf0, 0xf0, 0xf0), qRgb(0x24, 0x24, 0x24),
+                                    qRgb(0xf0, 0xf0, 0xf0)};
+    looks.emplace_back("Adwaita-dark", paletteOf({"Adwaita-dark", adwaitaDark, adwaitaDark}));
+    return looks;
+}
+
+// The scales the contrast and focus tables run at: 1 and 2, GNOME's Large
+// Text (1.25), and those that once drew a pixel less or a pixel more.
+const qreal TableScales[] = {1, 1.1, 1.25, 1.3, 1.5, 1.75, 1.9, 2};
+
+// The device pixels a widget of `logical` pixels covers in a picture of it
+// alone at `ratio`: those whose centres it covers.
+int covered(int logical, qreal ratio)
+{
+    return static_cast<int>(std::ceil(logical * ratio - 0.5));
+}
+
+// A point is a dot: as tall as it is wide, on the digits' line. A minus is
+// a bar: at least twice as wide as it is tall, nearer the digits' middle
+// than their line. "9.99" must not read "9-99", nor "1e-3" read "1e.3", at
+// any scale from 1 to 2, typed into or locked.
+TEST_F(TableWindowText, APointIsADotAndAMinusABarAtEveryScale)
+{
+    QLineEdit* agility = box(Box::Agility, 1);
+    for (const bool locked : {false, true}) {
+        if (locked) {
+            agility->setText(QStringLiteral("10"));
+            startBattle();
+        }
+        agility->setText(QStringLiteral("8.-8"));
+        const QPalette::ColorGroup group = drawnGroup(agility);
+        const QRgb base = agility->palette().color(group, QPalette::Base).rgb();
+        const QRgb colour = agility->palette().color(group, QPalette::Text).rgb();
+        for (const qreal scale : everyScale()) {
+            SCOPED_TRACE(std::string(locked ? "locked" : "open") + " at scale " + std::to_string(scale));
+            const QImage inside = insideTheEdge(renderedAt(agility, scale));
+            const auto runs = inkedColumnRuns(inside, base, colour);
+            ASSERT_EQ(runs.size(), 4u) << "characters standing apart";
+            const auto inkIn = [&](std::pair<int, int> run) {
+                return inkOf(inside.copy(run.first, 0, run.second - run.first + 1, inside.height()), base, colour).box;
+            };
+            const QRect digit = inkIn(runs[0]), point = inkIn(runs[1]), minus = inkIn(runs[2]);
+            EXPECT_EQ(point.width(), point.height()) << "the point, " << point.width() << " by " << point.height();
+            EXPECT_EQ(point.bottom(), digit.bottom()) << "the point on the line";
+            EXPECT_GE(minus.width(), 2 * minus.height()) << "the minus, " << minus.width() << " by " << minus.height();
+            const double middle = (digit.top() + digit.bottom()) / 2.0;
+            const double centre = (minus.top() + minus.bottom()) / 2.0;
+            EXPECT_LT(std::abs(centre - middle), std::abs(centre - digit.bottom())) << "the minus across the middle";
+        }
+    }
+}
+
+// Every box's edge, all four sides, at 3:1 against the window; a column of
+// background inside each side wherever the text leaves room for one; and
+// the text at 4.5:1 against its box, open and locked, in every look and at
+// the scales of the table. Measured on the pixels drawn, with WCAG's
+// formula.
+TEST_F(TableWindowText, EdgesAndTextReachWcagContrastInEveryLook)
+{
+    struct Shown {
+        Box kind;
+        int row;
+        const char* text;
+    };
+    const Shown shown[] = {{Box::Name, 1, "\xc3\x85ngstr\xc3\xb6m gjpq"},
+                           {Box::Name, 2, ""},
+                           {Box::Agility, 1, "8888"},
+                           {Box::Agility, 2, "-7.5"},
+                           {Box::Agility, 3, "10"}};
+    for (const Shown& s : shown)
+        box(s.kind, s.row)->setText(QString::fromUtf8(s.text));
+    for (const bool locked : {false, true}) {
+        if (locked)
+            startBattle();
+        for (const auto& [name, palette] : everyLook()) {
+            QApplication::setPalette(palette);
+            QApplication::processEvents();
+            // Measured as the screen shows the colours: on a screen of 16
+            // bits, the box works its colours out for that screen.
+            const QRgb around = asTheScreenShows(palette.color(drawnGroup(window.get()), QPalette::Window));
+            const auto shownContrast = [](QRgb a, QRgb b) {
+                return contrast(asTheScreenShows(QColor(a)), asTheScreenShows(QColor(b)));
+            };
+            for (const qreal scale : TableScales) {
+                for (const Shown& s : shown) {
+                    QLineEdit* b = box(s.kind, s.row);
+                    SCOPED_TRACE(name + (locked ? ", locked, " : ", open, ") + boxName(s.kind, RowIndex{s.row}) +
+                                 " at scale " + std::to_string(scale));
+                    const QPalette::ColorGroup group = drawnGroup(b);
+                    const QRgb base = b->palette().color(group, QPalette::Base).rgb();
+                    const QRgb text = b->palette().color(group, QPalette::Text).rgb();
+                    const QImage drawn = renderedAt(b, scale);
+                    const int right = covered(b->width(), scale) - 1, bottom = covered(b->height(), scale) - 1;
+                    double weakestEdge = 99;
+                    for (int x = 0; x <= right; ++x)
+                        weakestEdge = std::min({weakestEdge, shownContrast(drawn.pixel(x, 0), around),
+                                                shownContrast(drawn.pixel(x, bottom), around)});
+                    for (int y = 0; y <= bottom; ++y)
+                        weakestEdge = std::min({weakestEdge, shownContrast(drawn.pixel(0, y), around),
+                                                shownContrast(drawn.pixel(right, y), around)});
+                    EXPECT_GE(weakestEdge, wcag::Boundary);
+
+                    const QImage inside = drawn.copy(1, 1, right - 1, bottom - 1);
+                    const Ink ink = inkOf(inside, base, text);
+                    if (ink.box.isEmpty())
+                        continue;
+                    double strongest = 0;
+                    for (int y = 0; y < inside.height(); ++y)
+                        for (int x = 0; x < inside.width(); ++x)
+                            strongest = std::max(strongest, shownContrast(inside.pixel(x, y), base));
+                    EXPECT_GE(strongest, wcag::Text) << "the text's darkest ink against its box";
+                    // Room for a clear column on both sides is room used.
+                    if (ink.box.width() + 2 <= inside.width()) {
+                        EXPECT_GE(ink.box.left(), 1);
+                        EXPECT_LE(ink.box.right(), inside.width() - 2);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The control with the keyboard shows it steadily, not by a blinking caret
+// alone: all round it, the pixels just outside it differ from how they look
+// while another control has the keyboard by 3:1 or more, and stand 3:1 or
+// more against the window. For a name box, an agility box and both buttons
+// that take the keyboard as the window opens, in every look, at every scale
+// from 1 to 2.
+class FocusWindowText : public WindowText {
+protected:
+    FocusWindowText()
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+    }
+};
+
+TEST_F(FocusWindowText, TheControlWithTheKeyboardIsRingedInEveryLookAtEveryScale)
+{
+    ASSERT_TRUE(window->isActiveWindow());
+    QWidget* elsewhere = box(Box::Agility, 10);
+    QWidget* const controls[] = {button(Button::Start), button(Button::Restart), box(Box::Name, 1),
+                                 box(Box::Agility, 1)};
+    const auto focusOn = [](QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+    };
+    for (const auto& [name, palette] : everyLook()) {
+        QApplication::setPalette(palette);
+        QApplication::processEvents();
+        const QRgb around = palette.color(QPalette::Active, QPalette::Window).rgb();
+        for (const qreal scale : everyScale()) {
+            focusOn(elsewhere);
+            // Only the parts around the controls, in their places in the
+            // window's picture.
+            QRegion areas;
+            for (const QWidget* control : controls)
+                areas += control->geometry().adjusted(-3, -3, 3, 3);
+            QImage before(QSize(static_cast<int>(std::lround(window->width() * scale)),
+                                static_cast<int>(std::lround(window->height() * scale))),
+                          QImage::Format_RGB32);
+            before.setDevicePixelRatio(scale);
+            before.fill(Qt::black);
+            QApplication::processEvents();
+            window->render(&before, areas.boundingRect().topLeft(), areas);
+            for (QWidget* control : controls) {
+                SCOPED_TRACE(name + ", " + control->objectName().toStdString() + " at scale " + std::to_string(scale));
+                focusOn(control);
+                const QRect area = control->geometry().adjusted(-3, -3, 3, 3);
+                QImage after(before.size(), QImage::Format_RGB32);
+                after.setDevicePixelRatio(scale);
+                after.fill(Qt::black);
+                window->render(&after, area.topLeft(), QRegion(area));
+                // The device pixels just outside those the control covers;
+                // where its edge falls on the middle of a pixel, that pixel
+                // may be the control's, and the ring's the next one out.
+                const QRect at = control->geometry();
+                const int left = covered(at.left(), scale) - 1, top = covered(at.top(), scale) - 1;
+                const int right = covered(at.right() + 1, scale), bottom = covered(at.bottom() + 1, scale);
+                const auto ringed = [&](int x, int y) {
+                    return std::min(contrast(after.pixel(x, y), around),
+                                    contrast(after.pixel(x, y), before.pixel(x, y)));
+                };
+                double weakest = 99;
+                for (int x = left; x <= right; ++x)
+                    weakest = std::min({weakest, std::max(ringed(x, top), ringed(x, top - 1)),
+                                        std::max(ringed(x, bottom), ringed(x, bottom + 1))});
+                for (int y = top; y <= bottom; ++y)
+                    weakest = std::min({weakest, std::max(ringed(left, y), ringed(left - 1, y)),
+                                        std::max(ringed(right, y), ringed(right + 1, y))});
+                EXPECT_GE(weakest, wcag::Boundary);
+            }
+        }
+    }
+}
+
+// Steady: the same a blink of the caret later.
+TEST_F(FocusWindowText, TheRingDoesNotBlink)
+{
+    ASSERT_TRUE(window->isActiveWindow());
+    QWidget* name = box(Box::Name, 1);
+    name->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QRect ring = name->geometry().adjusted(-1, -1, 1, 1);
+    const QImage first = snapshot(window.get()).copy(ring);
+    std::vector<QImage> later;
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(std::max(100, QApplication::cursorFlashTime() / 4));
+        later.push_back(snapshot(window.get()).copy(ring));
+    }
+    for (const QImage& image : later)
+        for (int x = 0; x < ring.width(); ++x) {
+            EXPECT_EQ(image.pixel(x, 0), first.pixel(x, 0));
+            EXPECT_EQ(image.pixel(x, ring.height() - 1), first.pixel(x, ring.height() - 1));
+        }
+}
+
+// An accent on a capital shows in a name box, inside its edge: what "Ã"
+// inks above the top of "A" is there at every scale from 1 to 2, and from
+// 1.1 up with a clear row between it and the edge. Below, the box's rows
+// inside its edge hold no more than the desktop's face at the design's size
+// needs from the top of an accent to the foot of a "g" (at 1, 11 rows:
+// DejaVu Sans and Cantarell at 8 pixels ink 9 above the line and 2 below),
+// and the accent lies against the edge.
+TEST_F(TableWindowText, AccentsOfCapitalsShowInsideTheNameBox)
+{
+    QLineEdit* name = box(Box::Name, 1);
+    const QPalette::ColorGroup group = drawnGroup(name);
+    const QRgb base = name->palette().color(group, QPalette::Base).rgb();
+    const QRgb colour = name->palette().color(group, QPalette::Text).rgb();
+    struct Pair {
+        const char *plain, *accented;
+    };
+    const Pair pairs[] = {{"A", "\xc3\x85"}, {"E", "\xc3\x89"}, {"A", "\xc3\x82"}, {"E", "\xc3\x8a"}, {"I", "\xc3\x8e"},
+                          {"O", "\xc3\x94"}, {"U", "\xc3\x9b"}, {"U", "\xc3\x9c"}, {"O", "\xc3\x96"}};
+    for (const qreal scale : everyScale()) {
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(std::string(p.accented) + " at scale " + std::to_string(scale));
+            name->setText(QString::fromUtf8(p.plain));
+            const QRect letter = inkOf(insideTheEdge(renderedAt(name, scale)), base, colour).box;
+            ASSERT_FALSE(letter.isEmpty());
+            name->setText(QString::fromUtf8(p.accented));
+            const QImage accented = insideTheEdge(renderedAt(name, scale));
+            const QRect accent = inkOf(accented.copy(0, 0, accented.width(), letter.top()), base, colour).box;
+            EXPECT_FALSE(accent.isEmpty()) << "nothing of the accent shows above the letter";
+            if (scale > 1.09) {
+                EXPECT_GE(accent.top(), 1) << "the accent against the edge";
             }
         }
     }

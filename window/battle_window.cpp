@@ -2,6 +2,7 @@
 
 #include "caption_fit.h"
 #include "command_button.h"
+#include "focus_ring.h"
 #include "form_design.h"
 #include "messages.h"
 #include "qt_text.h"
@@ -330,6 +331,7 @@ void BattleWindow::buildControls()
     setTableFonts();
 
     notice_ = new ScreenReaderNotice(this);
+    new FocusRing(this);
 }
 
 void BattleWindow::setTableFonts()

@@ -1,5 +1,7 @@
 #include "text_box.h"
 
+#include "contrast.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
@@ -20,75 +22,13 @@ namespace {
 
 // Qt greys disabled text out until it is hard to read; a locked name is still
 // what the user reads beside the marker, so it stays three quarters of the way
-// from the background to the text colour.
-QColor lockedTextColour(const QPalette& palette)
+// from the background to the text colour, or nearer the text where that is
+// not enough to read it by.
+QColor lockedTextColour(const QColor& text, const QColor& base)
 {
-    const QColor text = palette.color(QPalette::Active, QPalette::Text);
-    const QColor base = palette.color(QPalette::Active, QPalette::Base);
     const auto mix = [](int a, int b) { return (a * 3 + b) / 4; };
-    return {mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue())};
-}
-
-// Relative luminance and contrast ratio as WCAG 2 defines them.
-double relativeLuminance(const QColor& colour)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A colour as a screen of `depth` bits a pixel shows it: at 16 and 15 bits,
-// with five or six bits a channel.
-QColor asShown(const QColor& colour, int depth)
-{
-    if (depth != 16 && depth != 15)
-        return colour;
-    QImage pixel(1, 1, depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB555);
-    pixel.fill(colour);
-    return pixel.pixelColor(0, 0);
-}
-
-// The first colour on the way from `from` to `to` that reaches `wanted`
-// contrast against `from` as a screen of `depth` bits shows both, if any does.
-std::optional<QColor> towards(const QColor& from, const QColor& to, double wanted, int depth)
-{
-    constexpr int Steps = 64;
-    const QColor shownFrom = asShown(from, depth);
-    for (int step = 1; step <= Steps; ++step) {
-        const auto mix = [step](int a, int b) { return (a * (Steps - step) + b * step + Steps / 2) / Steps; };
-        const QColor colour(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
-        if (contrast(asShown(colour, depth), shownFrom) >= wanted)
-            return colour;
-    }
-    return std::nullopt;
-}
-
-// WCAG's contrast for the boundary of a control, and a fainter line for
-// where the edge has to lie right against the text.
-constexpr double EdgeContrast = 3.0;
-constexpr double FaintEdgeContrast = 1.45;
-
-// An edge `wanted` times as bright or as dark as the window: the window
-// colour taken towards the text colour, else towards black or white,
-// whichever is the further from it (one of the two always reaches 4.5:1).
-QColor edgeColour(const QPalette& palette, QPalette::ColorGroup group, double wanted, int depth)
-{
-    const QColor window = palette.color(group, QPalette::Window);
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        if (const std::optional<QColor> colour = towards(window, palette.color(group, role), wanted, depth))
-            return *colour;
-    const QColor black(0, 0, 0), white(255, 255, 255);
-    const QColor far = contrast(window, black) >= contrast(window, white) ? black : white;
-    return towards(window, far, wanted, depth).value_or(far);
+    return readableOn(base,
+                      {mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue())});
 }
 
 // The agility box's characters, and the four-character texts they make.
@@ -177,9 +117,11 @@ TextBox::TextBox(QWidget* parent, Characters characters) : QLineEdit(parent), ch
     // The box is a plain field of the base colour inside its edge: a style's
     // frame would take two pixels a side of the 13-pixel-high boxes.
     setFrame(false);
-    // Names keep a clear pixel column between their text and the edge.
+    // Names keep a clear pixel column between their text and the edge, and
+    // stand a pixel lower than Qt centres them: there, at 8 pixels, the
+    // accents of capitals ("Å", "Ê") fall on the top edge and vanish.
     if (characters_ == Characters::AsTheFontSpacesThem)
-        setTextMargins(2, 0, 2, 0);
+        setTextMargins(2, 1, 2, 0);
     else {
         connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
         connect(this, &QLineEdit::selectionChanged, this, [this] { update(); });
@@ -205,19 +147,37 @@ void TextBox::changeEvent(QEvent* event)
 
 void TextBox::followPalette()
 {
-    const QColor text = lockedTextColour(palette());
+    // What the box would have of its own: the palette it inherits, not its
+    // own adjustments to it, so that these follow a change of theme.
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
     // A locked box keeps the base colour rather than the window's.
-    const QColor base = palette().color(QPalette::Active, QPalette::Base);
-    if (palette().color(QPalette::Disabled, QPalette::Text) == text &&
-        palette().color(QPalette::Disabled, QPalette::Base) == base)
+    const QColor base = inherited.color(QPalette::Active, QPalette::Base);
+    struct Role {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+        QColor colour;
+    };
+    const QColor open = inherited.color(QPalette::Active, QPalette::Text);
+    const QColor inactive = inherited.color(QPalette::Inactive, QPalette::Text);
+    const Role roles[] = {
+        {QPalette::Disabled, QPalette::Text, lockedTextColour(open, base)},
+        {QPalette::Disabled, QPalette::Base, base},
+        // Text a scheme gives too faint on its own base, as some do for
+        // inactive windows, is made readable.
+        {QPalette::Active, QPalette::Text, readableOn(base, open)},
+        {QPalette::Inactive, QPalette::Text, readableOn(inherited.color(QPalette::Inactive, QPalette::Base), inactive)},
+    };
+    if (std::ranges::all_of(roles, [this](const Role& r) { return palette().color(r.group, r.role) == r.colour; }))
         return; // also ends the PaletteChange that setting them sends
-    // Only these two colours are the box's own: every other one goes on
-    // following the window's palette.
-    QPalette locked;
-    locked.setResolveMask(0);
-    locked.setColor(QPalette::Disabled, QPalette::Text, text);
-    locked.setColor(QPalette::Disabled, QPalette::Base, base);
-    setPalette(locked);
+    // Only these colours are the box's own, and the open text colours only
+    // where they had to change: every other one goes on following the
+    // window's palette.
+    QPalette own;
+    own.setResolveMask(0);
+    for (const Role& r : roles)
+        if (r.group == QPalette::Disabled || r.colour != inherited.color(r.group, r.role))
+            own.setColor(r.group, r.role, r.colour);
+    setPalette(own);
 }
 
 TextBox::Drawn TextBox::drawn(const QString& grapheme, const Frame& frame)
@@ -231,9 +191,25 @@ TextBox::Drawn TextBox::drawn(const QString& grapheme, const Frame& frame)
         drawn_.clear();
     Drawn d;
     const QFontMetricsF metrics(frame.font);
+    const bool point = grapheme == QStringLiteral("."), minus = grapheme == QStringLiteral("-");
     if (own) {
         const OwnGlyphSize size = ownGlyphSize(frame.ratio);
         d.glyph = {drawOwnGlyph(*own, size), QPoint(0, size.height)};
+    } else if (characters_ == Characters::Apart && (point || minus)) {
+        // A face's own point and minus, unantialiased at a fractional size,
+        // can come out as the same short dash, or the minus as a dot: "9.99"
+        // then reads "9-99", "1e-3" reads "1e.3". So the box draws both: the
+        // point a square on the digits' line, the minus a bar at least twice
+        // as wide as thick across their middle, both as thick as a device
+        // pixel a pixel of the design.
+        const Ink zero = inkOf(QStringLiteral("0"), frame);
+        const int thick = std::max(1, static_cast<int>(std::lround(frame.ratio)));
+        const int wide = point ? thick : std::max(2 * thick, zero.right - zero.left + 1);
+        const int top =
+            point ? zero.bottom - thick + 1 : static_cast<int>(std::lround((zero.top + zero.bottom + 1 - thick) / 2.0));
+        QImage image(wide, thick, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        d.glyph = {image, QPoint(0, -top)};
     } else {
         // Drawn as the box draws it, one unit a device pixel, a quarter of a
         // pixel past a whole one, with room all round.
@@ -294,6 +270,10 @@ bool TextBox::legible(const Frame& frame)
     const Ink eight = inkOf(QStringLiteral("8"), frame);
     if (eight.bottom - eight.top + 1 < std::lround(5 * frame.ratio))
         return false;
+    // And three columns wide, a stroke either side of a counter: two wide,
+    // an "8" is a bar.
+    if (zero.right - zero.left + 1 < 3)
+        return false;
     // The point sits on the line, below the middle of the digits; the minus
     // between the digits' top and bottom, clear above the point.
     return 2 * point.top > zero.top + zero.bottom && point.bottom <= zero.bottom + 1 && minus.top > zero.top &&
@@ -323,11 +303,13 @@ TextBox::Frame TextBox::frame(const QTransform& device)
     if (characters_ == Characters::AsTheFontSpacesThem)
         return f;
     // The widest character the box is made for, four times over, with a
-    // gap between each and a clear column inside a full edge on both sides;
-    // where that does not fit, the sides are faint lines the text may touch.
-    // Where even that does not fit (a scale that makes the digits a pixel
-    // wider and the box not four pixels wider), the characters are drawn a
-    // device pixel or two smaller. A larger gap only where that still fits.
+    // gap between each and a clear column inside the edge on both sides.
+    // Where that does not fit (at a scale of 1, four digits three pixels
+    // wide and three gaps take all 15 columns inside the edge), the text may
+    // touch the sides, and only a text that fills the box does. Where even
+    // that does not fit (a scale that makes the digits a pixel wider and the
+    // box not four pixels wider), the characters are drawn a device pixel or
+    // two smaller. A larger gap only where that still fits.
     //
     // The characters are drawn in a whole number of device pixels, with one
     // unit of the painter a device pixel. A font scaled by the painter is
@@ -363,8 +345,8 @@ TextBox::Frame TextBox::frame(const QTransform& device)
     }
     if (!found)
         measure(largest, true);
-    f.sideEdges = fits(1, 2);
-    const int inside = f.sideEdges ? 2 : 1;
+    f.clearSides = fits(1, 2);
+    const int inside = f.clearSides ? 2 : 1;
     f.textLeft = inside;
     f.textRight = f.width - 1 - inside;
     const int wideGap = std::max(1, static_cast<int>(std::lround(f.ratio)));
@@ -387,7 +369,7 @@ std::vector<TextBox::Placed> TextBox::layOut(const Frame& frame)
     }
     // Against a faint side, a text that leaves the room keeps a clear column
     // there too.
-    if (!frame.sideEdges && !placed.empty() && placed.back().inkRight <= frame.width - 4)
+    if (!frame.clearSides && !placed.empty() && placed.back().inkRight <= frame.width - 4)
         for (Placed& p : placed) {
             ++p.inkLeft;
             ++p.inkRight;
@@ -515,18 +497,25 @@ void TextBox::paintEdge(QPainter& painter, const Frame& f) const
     // The window around the box is drawn in its own colours, whether or not
     // the box is locked.
     const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-    // Worked out for the colours the screen (or the picture) can show.
+    // Worked out for the colours the screen (or the picture) can show. The
+    // box with the keyboard has its edge in the colour of the ring around it
+    // (FocusRing): the two make one mark, steady, not the caret alone.
     const int depth = painter.device() != nullptr ? painter.device()->depth() : 32;
-    const QColor edge = edgeColour(palette(), group, EdgeContrast, depth);
-    const QColor sides = f.sideEdges ? edge : edgeColour(palette(), group, FaintEdgeContrast, depth);
+    const QColor edge = hasFocus() ? focusColour(palette(), group, depth) : edgeColour(palette(), group, depth);
     const qreal ratio = f.ratio;
     const auto deviceRect = [&f, ratio](int x, int y, int w, int h) {
         return QRectF((x + f.shiftX) / ratio, (y + f.shiftY) / ratio, w / ratio, h / ratio);
     };
+    // Where the box ends in the middle of a device pixel, QLineEdit fills
+    // that pixel too with the base colour, outside the edge: it shows what
+    // lies around the box instead, the window or the ring.
+    const QBrush around = hasFocus() ? QBrush(edge) : palette().brush(group, QPalette::Window);
+    painter.fillRect(deviceRect(f.width, 0, 2, f.height + 2), around);
+    painter.fillRect(deviceRect(0, f.height, f.width + 2, 2), around);
     painter.fillRect(deviceRect(0, 0, f.width, 1), edge);
     painter.fillRect(deviceRect(0, f.height - 1, f.width, 1), edge);
-    painter.fillRect(deviceRect(0, 1, 1, f.height - 2), sides);
-    painter.fillRect(deviceRect(f.width - 1, 1, 1, f.height - 2), sides);
+    painter.fillRect(deviceRect(0, 1, 1, f.height - 2), edge);
+    painter.fillRect(deviceRect(f.width - 1, 1, 1, f.height - 2), edge);
 }
 
 void TextBox::restartBlink()

@@ -69,7 +69,7 @@ private:
         qreal ratio;
         int width, height;
         qreal shiftX, shiftY;    // from the painter's origin to the first pixel
-        bool sideEdges;          // drawn in full; else the sides are a faint line
+        bool clearSides;         // a background column inside each side; else text may touch them
         int textLeft, textRight; // the columns characters may ink
         int gap;                 // background columns between characters
         QFont font;              // what the characters are drawn in, sized in device pixels
