@@ -5,6 +5,9 @@
 #include "qt_settings.h"
 #include "screen_check.h"
 #include "screen_reader.h"
+#ifdef TAVRIN_SINGLE_INSTANCE
+#include "single_instance.h"
+#endif
 
 #include <QApplication>
 
@@ -42,6 +45,11 @@ int main(int argc, char* argv[])
 
     if (const auto status = checkBeforeQt())
         return *status;
+#ifdef TAVRIN_SINGLE_INSTANCE
+    // One battle a session: a later start brings the running window forward.
+    if (tavrin::bringRunningToFront())
+        return 0;
+#endif
 
     tavrin::reachScreenReadersStartedLater();
     tavrin::BusCheck buses;
@@ -60,5 +68,8 @@ int main(int argc, char* argv[])
     window.show();
     // Window managers do not always focus a new tool window by themselves.
     window.activateWindow();
+#ifdef TAVRIN_SINGLE_INSTANCE
+    tavrin::answerLaterStarts(window);
+#endif
     return QApplication::exec();
 }
