@@ -1,8 +1,10 @@
 #include "battle_window.h"
-#include "bus_check.h"
 #include "command_line.h"
 #include "platform_choice.h"
 #include "qt_settings.h"
+#ifndef _WIN32
+#include "bus_check.h"
+#endif
 #include "screen_check.h"
 #include "screen_reader.h"
 #ifdef TAVRIN_SINGLE_INSTANCE
@@ -27,11 +29,13 @@ std::optional<int> checkBeforeQt()
         std::cerr << "tavrin: " << *scale.refusal << '\n';
         return tavrin::BadSettingStatus;
     }
+#ifndef _WIN32
     const tavrin::PlatformChoice display = tavrin::prepareDisplay();
     if (display.problem) {
         std::cerr << "tavrin: " << *display.problem << '\n';
         return display.status;
     }
+#endif
     return std::nullopt;
 }
 
@@ -52,13 +56,17 @@ int main(int argc, char* argv[])
 #endif
 
     tavrin::reachScreenReadersStartedLater();
+#ifndef _WIN32
     tavrin::BusCheck buses;
     buses.settleSession();
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
+#ifndef _WIN32
     // The first widget starts the screen-reader bridge.
     buses.settle();
+#endif
     if (const auto problem = tavrin::undrawableScreen()) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;
