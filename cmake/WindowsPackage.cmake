@@ -107,6 +107,9 @@ set(CPACK_NSIS_DISPLAY_NAME Tavrin)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tavrin.exe)
+# The installer and its uninstaller show the program's icon (app/).
+set(CPACK_NSIS_MUI_ICON ${TAVRIN_WINDOWS_ICO})
+set(CPACK_NSIS_MUI_UNIICON ${TAVRIN_WINDOWS_ICO})
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 # The uninstaller removes the key of the vendor too, which holds only the
