@@ -1,5 +1,7 @@
 #include "battle_window.h"
+#ifndef _WIN32
 #include "bus_check.h"
+#endif
 #include "command_line.h"
 #include "platform_choice.h"
 #include "qt_settings.h"
@@ -35,6 +37,7 @@ std::optional<int> checkBeforeQt(const tavrin::QtOptions& options)
         std::cerr << "tavrin: " << tavrin::visualRefusal(*options.visual) << '\n';
         return tavrin::BadSettingStatus;
     }
+#ifndef _WIN32
     // Qt's X11 platform opens the display named on the command line over
     // DISPLAY: that one is tried.
     if (options.display && !options.display->empty())
@@ -44,6 +47,7 @@ std::optional<int> checkBeforeQt(const tavrin::QtOptions& options)
         std::cerr << "tavrin: " << *display.problem << '\n';
         return display.status;
     }
+#endif
     return std::nullopt;
 }
 
@@ -73,10 +77,12 @@ int main(int argc, char* argv[])
     int qtArgumentCount = static_cast<int>(qtArguments.size()) - 1;
 
     tavrin::reachScreenReadersStartedLater();
+#ifndef _WIN32
     // The bridge takes a bus named here at once, and never the launcher's.
     const bool busNamed = std::getenv("AT_SPI_BUS_ADDRESS") != nullptr;
     tavrin::BusCheck buses;
     buses.settleSession();
+#endif
     QApplication app(qtArgumentCount, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("Tavrin"));
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
@@ -85,13 +91,17 @@ int main(int argc, char* argv[])
     // thread-safe) that overlaps with the icon theme lookup the window
     // makes first. A widget that gets there sooner waits for the list.
     const std::jthread fonts([] { (void)QFontDatabase::families(); });
+#ifndef _WIN32
     // The first widget starts the screen-reader bridge.
     buses.settle();
+#endif
     // A copy already running in this session comes to the front instead.
     if (tavrin::bringRunningToFront())
         return 0;
+#ifndef _WIN32
     if (!busNamed)
         tavrin::reportAccessibilityBusRestarts();
+#endif
 
     tavrin::BattleWindow window;
     if (const auto problem = tavrin::undrawableScreen(window)) {

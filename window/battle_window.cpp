@@ -15,7 +15,10 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -150,12 +153,56 @@ QFont plain(QFont font, qreal pointSize)
     return font;
 }
 
+// The narrow face where the program carries one (its Windows build: Windows
+// has no such face, and the "Small Fonts" of Windows and Wine come in too
+// few sizes to fit four characters apart), loaded the first time it is
+// asked for; else nothing, and the desktop's fonts are looked through.
+QString carriedFaceFamily()
+{
+    static const QString family = [] {
+        const QString file = QStringLiteral(":/fonts/YanoneKaffeesatz-Regular.otf");
+        if (!QFile::exists(file))
+            return QString();
+        const int id = QFontDatabase::addApplicationFont(file);
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+// Where the platform's font draws none of the window's words (a system with
+// no fonts installed at all, whose text would be a row of empty boxes), the
+// program's words are drawn in the face it carries, at the platform font's
+// size, a pixel apart: set close, its "rn" runs together and "Turn" reads
+// "Tum". Where it carries none, or the platform's font has the letters, the
+// platform's font stays as it is.
+void fillInThePlatformFont()
+{
+    const QString carried = carriedFaceFamily();
+    if (carried.isEmpty())
+        return;
+    const QFont platform = QApplication::font();
+    const QFontMetricsF metrics(platform);
+    QString words;
+    for (const Button b : Buttons)
+        words += toQString(buttonCaption(b));
+    for (const Heading h : Headings)
+        words += toQString(headingCaption(h));
+    words.remove(QLatin1Char(' '));
+    if (std::any_of(words.cbegin(), words.cend(), [&metrics](QChar c) { return metrics.inFont(c); }))
+        return;
+    QFont filled = platform;
+    filled.setFamilies({carried});
+    filled.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    QApplication::setFont(filled);
+}
+
 QFont designFont(qreal pointSize)
 {
     QFont::insertSubstitutions(
         QString::fromLatin1(DesignFontFamily),
         {QStringLiteral("Yanone Kaffeesatz"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    QFont font(QString::fromLatin1(DesignFontFamily));
+    const QString carried = carriedFaceFamily();
+    QFont font(carried.isEmpty() ? QString::fromLatin1(DesignFontFamily) : carried);
     font.setStyleHint(QFont::SansSerif);
     return plain(font, pointSize);
 }
@@ -247,6 +294,7 @@ BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent
       commands_(*this, localeDecimalSeparator(), std::move(random))
 {
     installWindowRole();
+    fillInThePlatformFont();
     setObjectName(toQString(WindowName));
     setWindowTitle(toQString(ApplicationTitle));
     // A tool window with a title and a close box where the window manager

@@ -18,7 +18,8 @@ namespace tavrin {
 class WindowSystem {
 public:
     // The window system the application runs on: X11's where Qt runs on an
-    // X server and the build includes it, else Qt's.
+    // X server and the build includes it, Windows' in a build for Windows,
+    // else Qt's.
     [[nodiscard]] static WindowSystem& current();
 
     WindowSystem() = default;

@@ -25,6 +25,7 @@
 // when either of them overflows to infinity. It shares nothing with the
 // program's conversion, so the two can only agree by both being right.
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -256,11 +257,42 @@ inline std::optional<std::string> rewritten(std::string_view text)
     return ascii;
 }
 
+#ifdef _WIN32
+// MinGW's C library (msvcrt) has _strtod_l but no _strtof_l, and its strtof
+// reads the decimal point of the global locale: the narrow reading takes the
+// "C" numeric locale for the call and gives the previous one back. The tests
+// read texts on one thread.
+inline double readWide(const std::string& number)
+{
+    static const _locale_t locale = _create_locale(LC_ALL, "C");
+    return _strtod_l(number.c_str(), nullptr, locale);
+}
+
+inline float readNarrow(const std::string& number)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    const float value = std::strtof(number.c_str(), nullptr);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    return value;
+}
+#else
 inline locale_t cLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
     return locale;
 }
+
+inline double readWide(const std::string& number)
+{
+    return strtod_l(number.c_str(), nullptr, cLocale());
+}
+
+inline float readNarrow(const std::string& number)
+{
+    return strtof_l(number.c_str(), nullptr, cLocale());
+}
+#endif
 
 } // namespace detail
 
@@ -286,8 +318,8 @@ inline Reading readAgility(std::string_view text, char localeSeparator)
         return {};
 
     // Both conversions take the whole normalised text, so each rounds once.
-    const double wide = strtod_l(number.c_str(), nullptr, cLocale());
-    const float narrow = strtof_l(number.c_str(), nullptr, cLocale());
+    const double wide = readWide(number);
+    const float narrow = readNarrow(number);
     if (std::isinf(wide) || std::isinf(narrow))
         return {Verdict::OutOfRange, 0, 0};
     return {Verdict::Number, wide, narrow};
