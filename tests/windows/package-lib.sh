@@ -13,7 +13,9 @@ fail() {
 }
 
 # fresh_prefix DIR: a new Wine prefix in DIR, whose server is ended when the
-# test ends, however it ends.
+# test ends, however it ends. It is not started to stay (--start): the tests
+# wait for it to end on its own, when the prefix's programs have all ended
+# and its registry is on disk (tools/wine-run --wait).
 fresh_prefix() {
     prefix=$1
     rm -rf "$prefix" "$prefix.home"
