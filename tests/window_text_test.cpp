@@ -926,12 +926,15 @@ TEST_F(WindowText, TheLockedTextColourFollowsALiveThemeSwitch)
     struct Theme {
         const char* name;
         QRgb text, base, window;
-        QRgb locked; // (3 * text + base) / 4, each channel, rounded down
+        // (6 * text + 2 * base) / 8, each channel, rounded down, where that
+        // reaches 7:1 against the base; else (7 * text + base) / 8.
+        QRgb locked;
     };
     const Theme themes[] = {
         {"dark", qRgb(255, 255, 255), qRgb(30, 30, 30), qRgb(53, 53, 53), qRgb(198, 198, 198)},
         {"light", qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(239, 239, 239), qRgb(63, 63, 63)},
-        {"sepia", qRgb(60, 40, 20), qRgb(250, 240, 220), qRgb(220, 205, 180), qRgb(107, 90, 70)},
+        // 5.9:1 at three quarters, 8.6:1 at seven eighths.
+        {"sepia", qRgb(60, 40, 20), qRgb(250, 240, 220), qRgb(220, 205, 180), qRgb(83, 65, 45)},
     };
     for (const Theme& theme : themes) {
         SCOPED_TRACE(theme.name);

@@ -22,13 +22,20 @@ namespace {
 
 // Qt greys disabled text out until it is hard to read; a locked name is still
 // what the user reads beside the marker, so it stays three quarters of the way
-// from the background to the text colour, or nearer the text where that is
-// not enough to read it by.
+// from the background to the text colour, or seven eighths, or the text colour
+// itself, whichever first reaches WCAG's enhanced contrast: a colour just over
+// 4.5:1 leaves small antialiased strokes under it, the more so as some
+// FreeType versions draw them.
 QColor lockedTextColour(const QColor& text, const QColor& base)
 {
-    const auto mix = [](int a, int b) { return (a * 3 + b) / 4; };
-    return readableOn(base,
-                      {mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue())});
+    for (const int eighths : {6, 7}) {
+        const auto mix = [eighths](int a, int b) { return (a * eighths + b * (8 - eighths)) / 8; };
+        const QColor locked(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                            mix(text.blue(), base.blue()));
+        if (contrast(locked, base) >= EnhancedTextContrast)
+            return locked;
+    }
+    return readableOn(base, text);
 }
 
 // The agility box's characters, and the four-character texts they make.
