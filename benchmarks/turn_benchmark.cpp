@@ -67,9 +67,11 @@ struct PlainLoop {
 // state in registers from one Next to the next, and both answers are read
 // the same way: left to a benchmark::DoNotOptimize of its own, GCC 12 may
 // store a std::optional<RowIndex> to memory and load it back, which costs
-// more than a Next without a tick.
+// more than a Next without a tick. Both start a cache line, as the loops
+// that call them do, so that where the linker happens to put each favours
+// neither: a few bytes' shift moves a Next of a few nanoseconds by a tenth.
 template <typename Engine>
-[[gnu::noinline]] int next(Engine& engine)
+[[gnu::noinline, gnu::aligned(64)]] int next(Engine& engine)
 {
     const std::optional<RowIndex> row = engine.nextTurn();
     return row ? row->number() : 0;
@@ -475,7 +477,7 @@ int findWorst(double seconds)
 
 // Seconds for `nexts` Nexts of a battle from its start.
 template <typename Engine>
-double timeNexts(const Battle& battle, int nexts)
+[[gnu::noinline, gnu::aligned(64)]] double timeNexts(const Battle& battle, int nexts)
 {
     // Both engines' state starts a cache line, so that where the stack frame
     // happens to put it favours neither.

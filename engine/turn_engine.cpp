@@ -77,6 +77,7 @@ void TurnEngine::surveyRows()
         if (agility_[i] > HalfSpacingAt64 && readiness_[i] > -128.0f)
             turnIsSure_ = true;
     }
+    inlineTicks_ = turnIsSure_ ? InlineTicks : 0;
 }
 
 int TurnEngine::awaitTurn()

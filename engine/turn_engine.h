@@ -54,15 +54,16 @@ public:
         // rule's own loop, inline, so that they cost what it costs; the next
         // ones, out of line, with the rows in registers. While a turn is sure
         // to come every tick raises some row, so neither loop need look for
-        // a tick that raises nothing.
-        for (int tick = 0;; ++tick) {
+        // a tick that raises nothing; without one, the search goes out of
+        // line before the first tick.
+        for (int ticks = inlineTicks_;;) {
             for (std::size_t i = 0; i < RowCount; ++i) {
                 if (readiness_[i] >= TurnThreshold) {
                     readiness_[i] = readiness_[i] - TurnThreshold;
                     return std::optional<RowIndex>(std::in_place, static_cast<int>(i) + 1);
                 }
             }
-            if (tick == InlineTicks || !turnIsSure_) [[unlikely]] {
+            if (--ticks < 0) [[unlikely]] {
                 // A number, not an optional: GCC 12 puts an optional<RowIndex>
                 // that comes from several paths into memory and loads it back
                 // whole, a stall that costs more than a Next without a tick.
@@ -122,6 +123,10 @@ private:
     // Some row is sure to reach the threshold: every tick raises it until it
     // does, and it pays 100 only from 100 or more.
     bool turnIsSure_ = false;
+    // The ticks nextTurn takes inline: InlineTicks while a turn is sure,
+    // else none. Found with turnIsSure_, so that the rule's loop tests one
+    // count a tick and nothing else.
+    int inlineTicks_ = 0;
 };
 
 } // namespace tavrin
