@@ -8,6 +8,7 @@
 #include "qt_text.h"
 #include "screen_reader.h"
 #include "text_box.h"
+#include "whole_client_area.h"
 #include "window_system.h"
 
 #include <QAbstractButton>
@@ -380,6 +381,7 @@ void BattleWindow::buildControls()
 
     notice_ = new ScreenReaderNotice(this);
     new FocusRing(this);
+    new WholeClientArea(this);
 }
 
 void BattleWindow::setTableFonts()
