@@ -4,12 +4,6 @@
 // one take the foreground (which Windows grants only to the process the user
 // just started, or one it names), asks it to come to the front, and ends.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include "single_instance.h"

@@ -19,6 +19,7 @@
 #include "x_server.h"
 #include "x_window_tools.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -577,9 +578,7 @@ protected:
         QLineEdit* const nameBox = box(Box::Name, 1);
         nameBox->setFocus();
         const OtherClient other;
-        const QString otherWindow =
-            onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
-                .trimmed();
+        const QString& otherWindow = other.window();
         const auto ownWindow = static_cast<xcb_window_t>(window->winId());
         for (const QString& combination : combinations) {
             const std::string name = combination.toStdString();
@@ -911,72 +910,223 @@ private:
 // desktop: the running window comes to the front with the keyboard in it,
 // from another program's window, and the new start ends with status 0,
 // showing no window. Each session bus is the run's own.
-class SecondStartX11Desktop : public KeyBackDesktop {};
+class SecondStartX11Desktop : public KeyBackDesktop {
+protected:
+    struct Case {
+        const char* name;
+        // Moves the window out of the way first, once the other program's
+        // window has the keyboard; may be empty.
+        std::function<void()> away;
+        // What a launcher puts in the new start's environment.
+        std::function<QStringList()> launcher;
+    };
+
+    static QStringList fromTerminal() { return {}; }
+    // A launcher's startup id ends with the time of the user's click.
+    static QStringList fromLauncher()
+    {
+        return {QStringLiteral("DESKTOP_STARTUP_ID=launcher-test-%1_TIME%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(serverTimeNow())};
+    }
+
+    [[nodiscard]] xcb_window_t ownWindow() const { return static_cast<xcb_window_t>(window->winId()); }
+
+    // With another program's window in front and the keyboard in it, and
+    // moved away as each case says, the window is started again.
+    void expectEachStartBringsTheWindowBack(const std::vector<Case>& cases)
+    {
+        ASSERT_TRUE(onX11()) << "another X client competes for the focus only on X11";
+        ASSERT_FALSE(programPath().isEmpty()) << "no program in TAVRIN_PROGRAM";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+        answerLaterStarts(*window);
+        box(Box::Name, 2)->setText(QStringLiteral("Brenna"));
+        box(Box::Agility, 2)->setText(QStringLiteral("12.5"));
+        QLineEdit* const nameBox = box(Box::Name, 1);
+        nameBox->setFocus();
+        const OtherClient other;
+        const QString& otherWindow = other.window();
+        for (const Case& c : cases) {
+            nameBox->clear();
+            onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !window->isActiveWindow() && XServer().activeWindow() == otherWindow.toUInt(); },
+                PatientMs))
+                << c.name << ": the other program's window did not take the keyboard";
+            QTest::qWait(300);
+            if (c.away)
+                c.away();
+
+            Start again(c.launcher());
+            ASSERT_TRUE(again.endsWithin(PatientMs)) << c.name << ": the second start did not end";
+            EXPECT_TRUE(again.endedWithZero()) << c.name << ": " << again.said().toStdString();
+            EXPECT_EQ(again.said(), QString()) << c.name;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << c.name << ": the window is not back";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return XServer().activeWindow() == ownWindow(); }, PatientMs))
+                << c.name << ": the window manager's active window is " << XServer().activeWindow();
+            EXPECT_EQ(XWindowWatch(ownWindow()).wmState(), XWindowWatch::NormalState) << c.name;
+            EXPECT_FALSE(window->windowState() & Qt::WindowMinimized) << c.name;
+            EXPECT_EQ(programWindows(), QStringList{QString::number(ownWindow())}) << c.name;
+            XTestKeyboard keyboard;
+            keyboard.type(QStringLiteral("kn"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
+                << c.name << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
+            EXPECT_EQ(box(Box::Name, 2)->text(), QStringLiteral("Brenna")) << c.name;
+            EXPECT_EQ(box(Box::Agility, 2)->text(), QStringLiteral("12.5")) << c.name;
+        }
+    }
+};
 
 TEST_F(SecondStartX11Desktop, ASecondStartBringsTheRunningWindowBackAndEnds)
 {
-    ASSERT_TRUE(onX11()) << "another X client competes for the focus only on X11";
+    // The window to workspace 2, the user to workspace 1; a desktop with a
+    // single workspace (KWin as it comes) is given a second.
+    const auto onAnotherWorkspace = [&] {
+        XServer server;
+        const auto workspaces = [&] { return server.cardinals(server.display().root, "_NET_NUMBER_OF_DESKTOPS"); };
+        if (workspaces().empty() || workspaces().front() < 2)
+            onDisplay(QStringLiteral("wmctrl"), {"-n", "2"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !workspaces().empty() && workspaces().front() >= 2; }, PatientMs))
+            << "no second workspace";
+        onDisplay(QStringLiteral("wmctrl"), {"-i", "-r", QString::number(ownWindow()), "-t", "1"});
+        onDisplay(QStringLiteral("wmctrl"), {"-s", "0"});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return server.cardinals(ownWindow(), "_NET_WM_DESKTOP") == std::vector<std::uint32_t>{1} &&
+                       server.cardinals(server.display().root, "_NET_CURRENT_DESKTOP") ==
+                           std::vector<std::uint32_t>{0} &&
+                       !window->isActiveWindow();
+            },
+            PatientMs))
+            << "the window is not on the other workspace";
+        QTest::qWait(300);
+    };
+    expectEachStartBringsTheWindowBack({
+        {"from a terminal", {}, fromTerminal},
+        {"from a launcher", {}, fromLauncher},
+        {"from a launcher, the window on another workspace", onAnotherWorkspace, fromLauncher},
+        {"from a terminal, the window on another workspace", onAnotherWorkspace, fromTerminal},
+    });
+}
+
+// While it lives, the program sees no change of the window's WM_STATE and
+// _NET_WM_STATE: minimised by the window manager, the window stays so,
+// where by itself it maps itself again at once (MinimisingX11Desktop), and
+// the toolkit does not learn of it either.
+class StateChangesUnseen final : public QAbstractNativeEventFilter {
+public:
+    explicit StateChangesUnseen(xcb_window_t window) : window_(window)
+    {
+        XServer server;
+        wmState_ = server.display().atoms.wmState;
+        netWmState_ = server.display().atoms.netWmState;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~StateChangesUnseen() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    StateChangesUnseen(const StateChangesUnseen&) = delete;
+    StateChangesUnseen& operator=(const StateChangesUnseen&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7fU) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        return change->window == window_ && (change->atom == wmState_ || change->atom == netWmState_);
+    }
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    xcb_atom_t netWmState_ = XCB_ATOM_NONE;
+};
+
+// A window that stays minimised comes back too: the window manager shows it
+// again as it is asked to the front.
+TEST_F(SecondStartX11Desktop, AMinimisedWindowComesBackToo)
+{
+    const StateChangesUnseen unseen(ownWindow());
+    const auto minimised = [&] {
+        XWindowWatch x(ownWindow());
+        x.askToMinimise(1, 0);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return x.wmState() == XWindowWatch::IconicState && !x.viewable(); }, PatientMs))
+            << "the window manager did not minimise the window";
+        QTest::qWait(500);
+        ASSERT_EQ(x.wmState(), XWindowWatch::IconicState) << "the window did not stay minimised";
+    };
+    expectEachStartBringsTheWindowBack({
+        {"from a terminal, the window minimised", minimised, fromTerminal},
+        {"from a launcher, the window minimised", minimised, fromLauncher},
+    });
+}
+
+// Weston 10 gives a client no way to bring its window to the front: its
+// XWayland window manager ignores EWMH's activation requests and takes the
+// focus back from a client that sets it, and it offers no Wayland
+// activation protocol. What holds there: the new start ends at once with
+// status 0, showing no window; the battle is as it was, the keyboard still
+// in it; and through XWayland the running window has asked the window
+// manager to activate it, as on the user's direct action, with the time of
+// the launcher's startup id.
+class SecondStartNoRaiseDesktop : public Desktop {};
+
+TEST_F(SecondStartNoRaiseDesktop, ASecondStartEndsAndTheBattleStaysAsItWas)
+{
+    const QString expected = qEnvironmentVariable("TAVRIN_EXPECTED_PLATFORM");
+    if (!expected.isEmpty()) {
+        ASSERT_EQ(QGuiApplication::platformName(), expected);
+    }
     ASSERT_FALSE(programPath().isEmpty()) << "no program in TAVRIN_PROGRAM";
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, PatientMs));
     answerLaterStarts(*window);
     box(Box::Name, 2)->setText(QStringLiteral("Brenna"));
     box(Box::Agility, 2)->setText(QStringLiteral("12.5"));
     QLineEdit* const nameBox = box(Box::Name, 1);
     nameBox->setFocus();
-    const OtherClient other;
-    const QString otherWindow =
-        onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
-            .trimmed();
-    const auto ownWindow = static_cast<xcb_window_t>(window->winId());
+    const auto ownWindow = onX11() ? static_cast<xcb_window_t>(window->winId()) : xcb_window_t{XCB_WINDOW_NONE};
+    std::optional<ActivationRequests> requests;
+    if (onX11())
+        requests.emplace(ownWindow);
 
     struct Case {
         const char* name;
-        // Moves the window out of the way first; may be empty.
-        std::function<void()> away;
-        // What a launcher puts in the new start's environment.
-        std::function<QStringList()> launcher;
+        bool fromLauncher;
     };
-    const auto fromTerminal = [] { return QStringList{}; };
-    // A launcher's startup id ends with the time of the user's click.
-    const auto fromLauncher = [] {
-        return QStringList{QStringLiteral("DESKTOP_STARTUP_ID=launcher-test-%1_TIME%2")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(serverTimeNow())};
-    };
-    const auto toWorkspace = [&](int workspace) {
-        onDisplay(QStringLiteral("wmctrl"), {"-s", QString::number(workspace)});
-    };
-    const auto onAnotherWorkspace = [&] {
-        onDisplay(QStringLiteral("wmctrl"), {"-i", "-r", QString::number(ownWindow), "-t", "1"});
-        toWorkspace(0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isActiveWindow(); }, PatientMs));
-    };
-    const Case cases[] = {
-        {"from a terminal", {}, fromTerminal},
-        {"from a launcher", {}, fromLauncher},
-        {"from a launcher, the window on another workspace", onAnotherWorkspace, fromLauncher},
-        {"from a terminal, the window on another workspace", onAnotherWorkspace, fromTerminal},
-    };
-    for (const Case& c : cases) {
+    for (const Case c : {Case{"from a terminal", false}, Case{"from a launcher", true}}) {
         nameBox->clear();
-        onDisplay(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !window->isActiveWindow() && XServer().activeWindow() == otherWindow.toUInt(); }, PatientMs))
-            << c.name << ": the other program's window did not take the keyboard";
-        if (c.away)
-            c.away();
-        QTest::qWait(300);
-
-        Start again(c.launcher());
+        const std::uint32_t before = onX11() ? serverTimeNow() : 0;
+        // A launcher's startup id ends with the time of the user's click;
+        // on Wayland it passes the compositor's activation token instead.
+        QStringList launcher;
+        if (c.fromLauncher) {
+            launcher = {onX11() ? QStringLiteral("DESKTOP_STARTUP_ID=launcher-test-%1_TIME%2")
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(before)
+                                : QStringLiteral("XDG_ACTIVATION_TOKEN=launcher-test-token")};
+        }
+        const std::size_t made = requests ? requests->made().size() : 0;
+        Start again(launcher);
         ASSERT_TRUE(again.endsWithin(PatientMs)) << c.name << ": the second start did not end";
         EXPECT_TRUE(again.endedWithZero()) << c.name << ": " << again.said().toStdString();
         EXPECT_EQ(again.said(), QString()) << c.name;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), PatientMs)) << c.name << ": the window is not back";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return XServer().activeWindow() == ownWindow; }, PatientMs))
-            << c.name << ": the window manager's active window is " << XServer().activeWindow();
-        EXPECT_EQ(programWindows(), QStringList{QString::number(ownWindow)}) << c.name;
-        XTestKeyboard keyboard;
-        keyboard.type(QStringLiteral("kn"));
+        if (requests) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return requests->made().size() > made; }, PatientMs))
+                << c.name << ": the window asked for no activation";
+            const auto all = requests->made();
+            if (all.size() > made) {
+                EXPECT_EQ(all.back().source, 2U) << c.name;
+                if (c.fromLauncher)
+                    EXPECT_EQ(all.back().time, before) << c.name;
+                else
+                    EXPECT_GE(all.back().time, before) << c.name;
+            }
+            EXPECT_EQ(programWindows(), QStringList{QString::number(ownWindow)}) << c.name;
+        }
+        EXPECT_TRUE(window->isActiveWindow()) << c.name;
+        type(QStringLiteral("kn"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return nameBox->text() == QStringLiteral("kn"); }, PatientMs))
             << c.name << ": row 1's name shows \"" << nameBox->text().toStdString() << "\"";
         EXPECT_EQ(box(Box::Name, 2)->text(), QStringLiteral("Brenna")) << c.name;
@@ -1084,9 +1234,7 @@ TEST_F(SecondStartGnomeShellDesktop, StartingItFromTheOverviewBringsTheWindowBac
     QLineEdit* const nameBox = box(Box::Name, 1);
     nameBox->setFocus();
     const OtherClient other;
-    const QString otherWindow =
-        onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
-            .trimmed();
+    const QString& otherWindow = other.window();
     const auto ownWindow = x11 ? static_cast<xcb_window_t>(window->winId()) : xcb_window_t{XCB_WINDOW_NONE};
     MutterKeyboard keyboard;
     keyboard.press(QStringLiteral("shift"));
@@ -1147,9 +1295,7 @@ TEST_F(GnomeShellKeysDesktop, CtrlAltEscBringsTheWindowBackAndCtrlAltTabDoesNot)
     QLineEdit* const nameBox = box(Box::Name, 1);
     nameBox->setFocus();
     const OtherClient other;
-    const QString otherWindow =
-        onDisplay(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"})
-            .trimmed();
+    const QString& otherWindow = other.window();
     const auto ownWindow = static_cast<xcb_window_t>(window->winId());
     MutterKeyboard keyboard;
     keyboard.press(QStringLiteral("shift"));

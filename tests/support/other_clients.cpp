@@ -16,11 +16,13 @@ OtherClient::OtherClient(QPoint at)
                                                 QStringLiteral("+%1+%2").arg(at.x()).arg(at.y()), "another program"});
     EXPECT_TRUE(process_.waitForStarted(PatientMs));
     EXPECT_TRUE(QTest::qWaitFor(
-        [] {
+        [&] {
             QProcess search;
             search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "tavrin-other-client"});
             search.waitForFinished(PatientMs);
-            return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+            window_ =
+                search.exitCode() == 0 ? QString::fromLatin1(search.readAllStandardOutput()).trimmed() : QString();
+            return !window_.isEmpty();
         },
         PatientMs))
         << "the other client's window does not show";

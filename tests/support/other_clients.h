@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QString>
 
 namespace tavrin {
 
@@ -18,8 +19,13 @@ public:
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
 
+    // Its window's X id, as xdotool and wmctrl take it; empty where it does
+    // not show.
+    [[nodiscard]] const QString& window() const { return window_; }
+
 private:
     QProcess process_;
+    QString window_;
 };
 
 // Another Wayland client's window: one of Weston's demonstration clients,

@@ -110,4 +110,32 @@ bool XWindowWatch::viewable()
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+ActivationRequests::ActivationRequests(xcb_window_t window) : window_(window)
+{
+    const x11::Display& display = server_.display();
+    activeWindow_ = display.atoms.netActiveWindow;
+    // Every client that selects either of the masks the request is sent with
+    // gets it; only the window manager may select the redirection.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(display.connection, display.root, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(display.connection, xcb_get_input_focus(display.connection), nullptr));
+}
+
+std::vector<ActivationRequests::Request> ActivationRequests::made()
+{
+    xcb_connection_t* const connection = server_.display().connection;
+    // Once this has its answer, every request sent before has reached the
+    // watch.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        if ((event->response_type & 0x7fU) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->type == activeWindow_ && message->window == window_ && message->format == 32)
+                made_.push_back({message->data.data32[0], message->data.data32[1]});
+        }
+        std::free(event);
+    }
+    return made_;
+}
+
 } // namespace tavrin

@@ -70,4 +70,27 @@ private:
     int unmaps_ = 0;
 };
 
+// Requests to activate a window that clients send the window manager
+// (EWMH's _NET_ACTIVE_WINDOW at the root window), as another client that
+// listens at the root sees them, from the watch's making on.
+class ActivationRequests {
+public:
+    explicit ActivationRequests(xcb_window_t window);
+
+    struct Request {
+        // 1 an application's own request, 2 one on the user's direct action.
+        std::uint32_t source;
+        // The X server time it carries; 0 for none.
+        std::uint32_t time;
+    };
+    // Those made for the window so far.
+    std::vector<Request> made();
+
+private:
+    XServer server_;
+    xcb_window_t window_;
+    xcb_atom_t activeWindow_ = XCB_ATOM_NONE;
+    std::vector<Request> made_;
+};
+
 } // namespace tavrin

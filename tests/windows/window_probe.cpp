@@ -16,12 +16,6 @@
 //                       Start menu and the installer show them: how many, and
 //                       how many pixels of the small one are opaque
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <oleauto.h>
