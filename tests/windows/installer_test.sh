@@ -60,7 +60,7 @@ in_prefix 'C:\Program Files\Tavrin\Uninstall.exe' /S || fail "the uninstaller fa
 "$wine_run" --prefix "$prefix" --wait
 in_prefix wineboot --restart
 snapshot uninstalled
-left=$(comm -13 "$work/before.files" "$work/uninstalled.files" | grep -vE '^\./users/[^/]+/Temp/~nsu[^/]*\.tmp$' || true)
+left=$(comm -13 "$work/before.files" "$work/uninstalled.files" | grep -vE '^\./users/[^/]+/(AppData/Local/)?Temp/~nsu[^/]*\.tmp$' || true)
 [ -z "$left" ] || fail "the uninstaller left: $left"
 gone=$(comm -23 "$work/before.files" "$work/uninstalled.files")
 [ -z "$gone" ] || fail "installing and uninstalling took away: $gone"
