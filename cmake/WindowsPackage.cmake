@@ -6,24 +6,43 @@
 #                               entry and an uninstaller
 # Qt 6.4's own deployment (qt_generate_deploy_app_script) needs windeployqt,
 # a Windows program that Qt 6.4 builds only on Windows. Here Qt's libraries
-# and plugins are its imported targets, and CMake finds the runtime DLLs they
-# and the program load by reading their imports (file(GET_RUNTIME_DEPENDENCIES)
-# with MinGW-w64's objdump).
+# are its imported targets, its plugins files of its plugin folder, and CMake
+# finds the runtime DLLs they and the program load by reading their imports
+# (file(GET_RUNTIME_DEPENDENCIES) with MinGW-w64's objdump).
 include_guard(GLOBAL)
 
 install(TARGETS tavrin RUNTIME_DEPENDENCY_SET tavrin_dlls RUNTIME DESTINATION .)
 
-# Qt's libraries the program links, and its plugins: the platform, the native
-# widget style and the reader of .ico files, each in the folder of its kind
-# beside the program, where Qt looks first.
+# Qt's libraries the program links.
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets
     RUNTIME_DEPENDENCY_SET tavrin_dlls RUNTIME DESTINATION .)
-foreach(plugin IN ITEMS platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin imageformats:QICOPlugin)
+
+# And its plugins, each in the folder of its kind beside the program, where
+# Qt looks first: the Windows platform, the native widget style and the
+# reader of .ico files. They are taken by file from Qt's plugin folder, as
+# Qt names its plugins' CMake targets differently from version to version;
+# the native style is qwindowsvistastyle up to Qt 6.6 and qmodernwindowsstyle
+# from Qt 6.7 on, and the first of these that this Qt has is shipped. The
+# DLLs they load are Qt's and the runtime's the program loads too (the
+# package tests check that each is there).
+set(TAVRIN_QT_PLUGINS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+foreach(plugin IN ITEMS platforms:qwindows styles:qmodernwindowsstyle|qwindowsvistastyle imageformats:qico)
     string(REPLACE ":" ";" plugin ${plugin})
     list(GET plugin 0 folder)
-    list(GET plugin 1 name)
-    install(IMPORTED_RUNTIME_ARTIFACTS Qt6::${name} RUNTIME_DEPENDENCY_SET tavrin_dlls
-        LIBRARY DESTINATION ${folder} RUNTIME DESTINATION ${folder})
+    list(GET plugin 1 names)
+    string(REPLACE "|" ";" names ${names})
+    set(found)
+    foreach(name IN LISTS names)
+        if(EXISTS "${TAVRIN_QT_PLUGINS}/${folder}/${name}.dll")
+            set(found "${TAVRIN_QT_PLUGINS}/${folder}/${name}.dll")
+            break()
+        endif()
+    endforeach()
+    if(NOT found)
+        string(REPLACE ";" ".dll or " names "${names}")
+        message(FATAL_ERROR "Qt for Windows has no plugin ${folder}/${names}.dll in ${TAVRIN_QT_PLUGINS}")
+    endif()
+    install(PROGRAMS ${found} DESTINATION ${folder})
 endforeach()
 
 # And the DLLs of the compiler's runtime that any of them loads, from where

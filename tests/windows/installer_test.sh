@@ -3,9 +3,9 @@
 # (a new Wine prefix): it puts the program into Program Files with a Start
 # menu entry and an entry among the installed programs, the installed
 # program runs, and its uninstaller, silent too, takes all of it away again.
-#   installer_test.sh SETUP_EXE WORK_DIR VERSION OBJDUMP
+#   installer_test.sh SETUP_EXE WORK_DIR VERSION OBJDUMP QT_PLUGINS
 set -euo pipefail
-setup=$1 work=$2 version=$3 objdump=$4
+setup=$1 work=$2 version=$3 objdump=$4 qt_plugins=$5
 # shellcheck source=tests/windows/package-lib.sh
 . "$(dirname "$0")/package-lib.sh"
 
@@ -31,7 +31,7 @@ snapshot installed
 
 folder=$prefix/drive_c/Program\ Files/Tavrin
 [ -d "$folder" ] || fail "nothing in C:\\Program Files\\Tavrin"
-check_program_folder "$folder" "$objdump"
+check_program_folder "$folder" "$objdump" "$qt_plugins"
 [ -f "$folder/Uninstall.exe" ] || fail "no uninstaller"
 
 # The Start menu entry, for every user, opens the installed program.
@@ -60,7 +60,7 @@ in_prefix 'C:\Program Files\Tavrin\Uninstall.exe' /S || fail "the uninstaller fa
 "$wine_run" --prefix "$prefix" --wait
 in_prefix wineboot --restart
 snapshot uninstalled
-left=$(comm -13 "$work/before.files" "$work/uninstalled.files" | grep -vE '^\./users/[^/]+/Temp/~nsu[^/]*\.tmp$' || true)
+left=$(comm -13 "$work/before.files" "$work/uninstalled.files" | grep -vE '^\./users/[^/]+/(AppData/Local/)?Temp/~nsu[^/]*\.tmp$' || true)
 [ -z "$left" ] || fail "the uninstaller left: $left"
 gone=$(comm -23 "$work/before.files" "$work/uninstalled.files")
 [ -z "$gone" ] || fail "installing and uninstalling took away: $gone"

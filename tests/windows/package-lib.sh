@@ -33,7 +33,7 @@ in_prefix() {
 required_files=(
     tavrin.exe
     Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
-    platforms/qwindows.dll styles/qwindowsvistastyle.dll
+    platforms/qwindows.dll imageformats/qico.dll
     libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
     licenses/Tavrin/LICENSE.txt
     licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt licenses/Qt/debian-copyright
@@ -41,16 +41,24 @@ required_files=(
     licenses/MinGW-w64/GPL-3.txt
 )
 
-# check_program_folder DIR OBJDUMP: DIR holds every file a package must, the
+# check_program_folder DIR OBJDUMP QT_PLUGINS: DIR holds every file a package
+# must, and the native widget style of the Qt it was built with (the style
+# plugin in QT_PLUGINS/styles, whose name changes with Qt's version), the
 # licence texts are the ones they claim to be, and every DLL that a program or
 # DLL there imports is either there (beside tavrin.exe, where Windows looks
 # first) or one of Windows' own: in the prefix's system32, or an API set
 # (api-ms-*, ext-ms-*), which Windows' loader maps to its own DLLs.
 check_program_folder() {
-    local folder=$1 objdump=$2 file dll
+    local folder=$1 objdump=$2 qt_plugins=$3 file dll style styles=0
     for file in "${required_files[@]}"; do
         [ -f "$folder/$file" ] || fail "no $file in the package"
     done
+    for style in "$qt_plugins"/styles/*.dll; do
+        [ -f "$style" ] || continue
+        styles=$((styles + 1))
+        [ -f "$folder/styles/${style##*/}" ] || fail "no styles/${style##*/} (Qt's native style) in the package"
+    done
+    [ "$styles" -gt 0 ] || fail "Qt for Windows has no style plugin in $qt_plugins/styles"
     cmp -s "$folder/licenses/Tavrin/LICENSE.txt" "$source_dir/LICENSE" || fail "Tavrin's licence text is not LICENSE"
     grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$folder/licenses/Qt/LGPL-3.0-only.txt" || fail "no LGPL text for Qt"
     grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$folder/licenses/MinGW-w64/gcc-mingw-w64-copyright.txt" ||

@@ -197,6 +197,11 @@ int setHighContrast(bool on)
 
 int main(int argc, char* argv[])
 {
+    // Sizes and places in the screen's own pixels, as the program (aware of
+    // the scale) has them: to a process that does not say it is aware too,
+    // Windows, and Wine 10 as Debian 13 has it, give those of other processes'
+    // windows scaled back to 96 dpi.
+    SetProcessDPIAware();
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
         EnumWindows(describe, 0);
         return 0;

@@ -114,9 +114,10 @@ box_has_keyboard() { box_window | grep -q ' foreground=1 keyboard=1 '; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # keys KEY...: typed at the seat, into the virtual desktop that has the
-# X keyboard focus.
+# X keyboard focus (Wine 8 names its X window "Default - Wine desktop",
+# Wine 10 "Wine Desktop"; xdotool matches names whatever their case).
 keys() {
-    xdotool windowfocus --sync "$(xdotool search --name ' - Wine desktop$' | head -1)" 2>/dev/null
+    xdotool windowfocus --sync "$(xdotool search --name '(^| - )Wine desktop$' | head -1)" 2>/dev/null
     xdotool key --delay 60 "$@"
     sleep 0.5
 }
