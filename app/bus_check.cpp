@@ -30,6 +30,7 @@ namespace {
 // What the asking process reports, a byte at a time as it learns it.
 constexpr char SessionAnswers = 'S'; // the session bus let it in
 constexpr char NothingToGuard = 'N'; // no accessibility bus to wait on, or one that fails at once
+constexpr char LauncherFound = 'L';  // the accessibility bus's launcher is registered, and asked
 constexpr char A11yAddress = 'A';    // the accessibility bus's address follows, up to a newline
 constexpr char A11yAnswers = 'Y';    // the accessibility bus let it in
 
@@ -79,6 +80,7 @@ void tell(int fd, const std::string& text)
             tell(fd, std::string(1, NothingToGuard));
             ::_exit(0);
         }
+        tell(fd, std::string(1, LauncherFound));
         const QDBusReply<QString> address = session.call(QDBusMessage::createMethodCall(
             service, QStringLiteral("/org/a11y/bus"), service, QStringLiteral("GetAddress")));
         if (!address.isValid() || address.value().isEmpty()) {
@@ -212,6 +214,14 @@ void BusCheck::settle()
     }
     std::optional<std::string> a11yAddress;
     parse(reportText_, &a11yAddress);
+    if (!a11yAddress && reportText_.find(LauncherFound) != std::string::npos) {
+        // The bridge asks the launcher for the address without waiting,
+        // and joins the bus once the launcher answers.
+        end();
+        std::cerr << "tavrin: the accessibility bus launcher (org.a11y.Bus) does not answer: the window opens "
+                     "without the screen reader bridge until it answers\n";
+        return;
+    }
     if (a11yAddress)
         giveUp("the accessibility bus \"" + *a11yAddress + "\" does not answer", false);
     else

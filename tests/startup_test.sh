@@ -6,7 +6,9 @@
 #   a value Qt passes over: one line, and the window opens.
 # - A session bus or an accessibility bus that takes connections and never
 #   answers (a stopped dbus-daemon): the window opens without the screen
-#   reader bridge, with one line saying so, and closes as usual.
+#   reader bridge, with one line saying so, and closes as usual. A stopped
+#   launcher of the accessibility bus: the same, and the program joins the
+#   bus once the launcher goes on.
 #   With live buses the program joins the accessibility bus, also when its
 #   launcher starts after the program (as the toolkit watches for it). The
 #   toolkit cannot join a bus started anew: the program says so.
@@ -77,7 +79,8 @@ on_accessibility_bus() {
 # the window manager (HOW = close) or destroyed by another client (destroy).
 # HOW = listed first waits for the program on the accessibility bus; join
 # starts the bus's launcher first; restart then ends the launcher and its bus
-# and starts a new launcher.
+# and starts a new launcher; resume lets the stopped process go on and waits
+# for the program on the accessibility bus.
 opens() {
     name=$1 said=$2 how=$3
     shift 3
@@ -103,6 +106,12 @@ opens() {
         launcher=$! ;;
     esac
     case $how in
+    resume)
+        # shellcheck disable=SC2086 # a process id
+        kill -CONT $stopped
+        stopped=""
+        wait_until 30 on_accessibility_bus || fail "$name: the program is not on the accessibility bus"
+        wmctrl -i -c "$win" ;;
     listed | join)
         wait_until 30 on_accessibility_bus || fail "$name: the program is not on the accessibility bus"
         wmctrl -i -c "$win" ;;
@@ -188,6 +197,15 @@ if start_buses; then
     kill -STOP "$a11y_bus"
     stopped=$a11y_bus
     opens "stopped accessibility bus" "tavrin: the accessibility bus \".*\" does not answer$without_bridge" close
+    end_buses
+fi
+# The launcher alone stopped: the session bus is left to the program, and
+# the bridge joins the accessibility bus once the launcher answers.
+if start_buses; then
+    kill -STOP "$owner"
+    stopped=$owner
+    opens "stopped accessibility bus launcher" \
+        "tavrin: the accessibility bus launcher (org.a11y.Bus) does not answer$without_bridge until it answers" resume
     end_buses
 fi
 
