@@ -10,7 +10,6 @@
 #include "single_instance.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 
 #include <cstdlib>
 #include <iostream>
@@ -88,9 +87,10 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
     // Qt reads the font configuration and lists the fonts the first time a
     // widget lays out text; on a thread of its own (QFontDatabase is
-    // thread-safe) that overlaps with the icon theme lookup the window
-    // makes first. A widget that gets there sooner waits for the list.
-    const std::jthread fonts([] { (void)QFontDatabase::families(); });
+    // thread-safe) that, and what the table's faces need of fontconfig,
+    // overlap with the icon theme lookup the window makes first. A widget
+    // that gets there sooner waits for them.
+    const std::jthread fonts([] { tavrin::prepareFonts(); });
 #ifndef _WIN32
     // The first widget starts the screen-reader bridge.
     buses.settle();
