@@ -95,7 +95,11 @@ int main(int argc, char* argv[])
     // The first widget starts the screen-reader bridge.
     buses.settle();
 #endif
-    // A copy already running in this session comes to the front instead.
+    // A copy already running in this session comes to the front instead;
+    // whether one does is found out while the window is made, which is
+    // shown only if none does.
+    tavrin::lookForRunningCopy();
+    tavrin::BattleWindow window;
     if (tavrin::bringRunningToFront())
         return 0;
 #ifndef _WIN32
@@ -103,7 +107,6 @@ int main(int argc, char* argv[])
         tavrin::reportAccessibilityBusRestarts();
 #endif
 
-    tavrin::BattleWindow window;
     if (const auto problem = tavrin::undrawableScreen(window)) {
         std::cerr << "tavrin: " << *problem << '\n';
         return 1;
