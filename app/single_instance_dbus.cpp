@@ -23,8 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -212,10 +213,11 @@ bool bringRunningToFront()
     }
 
     const QDBusReply<uint> pid = bus.interface()->servicePid(busName());
-    std::cerr << "tavrin: the Tavrin already running";
-    if (pid.isValid())
-        std::cerr << " (process " << pid.value() << ")";
-    std::cerr << " does not answer: this one opens a window of its own\n";
+    const std::string process = pid.isValid() ? " (process " + std::to_string(pid.value()) + ")" : std::string();
+    std::fputs(
+        ("tavrin: the Tavrin already running" + process + " does not answer: this one opens a window of its own\n")
+            .c_str(),
+        stderr);
     if (own(bus, true))
         releaseOnQuit(bus);
     return false;
