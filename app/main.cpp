@@ -134,11 +134,11 @@ int main(int argc, char* argv[])
     // The first widget starts the screen-reader bridge.
     buses.settle();
 #endif
-    // A copy already running in this session comes to the front instead;
-    // whether one does is found out while the window is made, which is
-    // shown only if none does.
+    // A copy already running in this session comes to the front instead.
+    // Whether one does is found out on a thread while the icon theme the
+    // window's icon comes from is read, the window's largest single step.
     tavrin::lookForRunningCopy();
-    tavrin::BattleWindow window;
+    tavrin::readIconTheme();
     if (tavrin::bringRunningToFront())
         return 0;
 #ifndef _WIN32
@@ -146,6 +146,7 @@ int main(int argc, char* argv[])
         tavrin::reportAccessibilityBusRestarts();
 #endif
 
+    tavrin::BattleWindow window;
     if (const auto problem = tavrin::undrawableScreen(window)) {
         say(*problem);
         return 1;

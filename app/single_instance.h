@@ -5,9 +5,8 @@ class QWidget;
 namespace tavrin {
 
 // Starts finding out, on a thread of its own, whether a Tavrin already runs
-// in this desktop session, while the window is made. Call once, once the
-// application object exists; then bringRunningToFront, before the window is
-// shown, takes the answer.
+// in this desktop session. Call once, once the application object exists;
+// bringRunningToFront then takes the answer.
 void lookForRunningCopy();
 
 // Asks a Tavrin already running in this desktop session to come to the front. True when one answered;

@@ -149,9 +149,9 @@ void releaseOnQuit(const QDBusConnection& bus)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [bus] { release(bus); });
 }
 
-// What became of the request for the name, made on a thread while the
-// window is made: connecting to the bus and asking it take round trips to
-// the bus that need not hold the window up.
+// What became of the request for the name, made on a thread: connecting
+// to the bus and asking it take round trips to the bus that the program
+// need not wait on meanwhile.
 enum class Claim { NotMade, Owned, NotOwned, NoBus };
 std::thread claiming;
 Claim claim = Claim::NotMade;

@@ -303,6 +303,11 @@ void prepareFonts()
         (void)QFontMetricsF(font).height();
 }
 
+void readIconTheme()
+{
+    (void)programIcon();
+}
+
 BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent)
     : QWidget(parent),
       commands_(*this, localeDecimalSeparator(), std::move(random))

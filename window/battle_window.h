@@ -78,4 +78,8 @@ private:
 // its own while the window is made.
 void prepareFonts();
 
+// Reads the icon theme the window's icon is looked up in, which Qt keeps:
+// the window then finds it read. On the thread the window is made in.
+void readIconTheme();
+
 } // namespace tavrin
