@@ -18,9 +18,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -171,7 +171,7 @@ bool BusCheck::readUntil(const std::function<bool(const std::string&)>& enough)
 void BusCheck::giveUp(const std::string& line, bool session)
 {
     end();
-    std::cerr << "tavrin: " << line << ": the window opens without the screen reader bridge\n";
+    std::fputs(("tavrin: " + line + ": the window opens without the screen reader bridge\n").c_str(), stderr);
     ::setenv("AT_SPI_BUS_ADDRESS", NoBus, 1);
     // Qt from 6.5 on also asks the session bus for the desktop portal's
     // settings while the application object is made.
@@ -243,8 +243,9 @@ void reportAccessibilityBusRestarts()
                          if (!oldOwner.isEmpty())
                              *hadOwner = true;
                          if (!newOwner.isEmpty() && *hadOwner)
-                             std::cerr << "tavrin: the accessibility bus started anew: screen readers reach the "
-                                          "window again once the program is started again\n";
+                             std::fputs("tavrin: the accessibility bus started anew: screen readers reach the "
+                                        "window again once the program is started again\n",
+                                        stderr);
                      });
 }
 

@@ -10,16 +10,48 @@
 #include "single_instance.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// Lines for the user go out through C's streams. <iostream>'s are made as
+// the program loads, whether it prints or not, and touch half a megabyte of
+// the C++ library's pages.
+void say(const std::string& line)
+{
+    std::fputs(("tavrin: " + line + "\n").c_str(), stderr);
+}
+
+// The C++ stream --help and --version are written to, for the one start
+// that prints them.
+class CFileBuffer final : public std::streambuf {
+public:
+    explicit CFileBuffer(std::FILE* file) : file_(file) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        return std::fputc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
+    }
+    int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+private:
+    std::FILE* file_;
+};
 
 // Qt's settings and the display, checked before Qt meets them, those on the
 // command line too. Returns the exit status when the window cannot open,
@@ -28,13 +60,13 @@ std::optional<int> checkBeforeQt(const tavrin::QtOptions& options)
 {
     const tavrin::ScaleVerdict scale = tavrin::checkScaleSettings(tavrin::scaleSettingsFromEnvironment());
     for (const std::string& line : scale.ignored)
-        std::cerr << "tavrin: " << line << '\n';
+        say(line);
     if (scale.refusal) {
-        std::cerr << "tavrin: " << *scale.refusal << '\n';
+        say(*scale.refusal);
         return tavrin::BadSettingStatus;
     }
     if (options.visual) {
-        std::cerr << "tavrin: " << tavrin::visualRefusal(*options.visual) << '\n';
+        say(tavrin::visualRefusal(*options.visual));
         return tavrin::BadSettingStatus;
     }
 #ifndef _WIN32
@@ -44,7 +76,7 @@ std::optional<int> checkBeforeQt(const tavrin::QtOptions& options)
         ::setenv("DISPLAY", options.display->c_str(), 1);
     const tavrin::PlatformChoice display = tavrin::prepareDisplay(options.platform);
     if (display.problem) {
-        std::cerr << "tavrin: " << *display.problem << '\n';
+        say(*display.problem);
         return display.status;
     }
 #endif
@@ -56,8 +88,14 @@ std::optional<int> checkBeforeQt(const tavrin::QtOptions& options)
 int main(int argc, char* argv[])
 {
     // --help and --version are answered at once, with no display needed.
-    if (const auto status = tavrin::answerCommandLine(argc, argv, TAVRIN_VERSION, std::cout, std::cerr))
-        return *status;
+    if (tavrin::readRequest(argc, argv) != tavrin::Request::OpenWindow) {
+        CFileBuffer outBuffer(stdout);
+        CFileBuffer errBuffer(stderr);
+        std::ostream out(&outBuffer);
+        std::ostream err(&errBuffer);
+        if (const auto status = tavrin::answerCommandLine(argc, argv, TAVRIN_VERSION, out, err))
+            return *status;
+    }
 
     // Whether Qt reads X11's options (-geometry and the like) depends on its
     // platform: X11 wherever the choice falls on it, as where DISPLAY is set.
@@ -88,14 +126,19 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
     // Qt reads the font configuration and lists the fonts the first time a
     // widget lays out text; on a thread of its own (QFontDatabase is
-    // thread-safe) that overlaps with the icon theme lookup the window
-    // makes first. A widget that gets there sooner waits for the list.
-    const std::jthread fonts([] { (void)QFontDatabase::families(); });
+    // thread-safe) that, and what the table's faces need of fontconfig,
+    // overlap with the icon theme lookup the window makes first. A widget
+    // that gets there sooner waits for them.
+    const std::jthread fonts([] { tavrin::prepareFonts(); });
 #ifndef _WIN32
     // The first widget starts the screen-reader bridge.
     buses.settle();
 #endif
     // A copy already running in this session comes to the front instead.
+    // Whether one does is found out on a thread while the icon theme the
+    // window's icon comes from is read, the window's largest single step.
+    tavrin::lookForRunningCopy();
+    tavrin::readIconTheme();
     if (tavrin::bringRunningToFront())
         return 0;
 #ifndef _WIN32
@@ -105,7 +148,7 @@ int main(int argc, char* argv[])
 
     tavrin::BattleWindow window;
     if (const auto problem = tavrin::undrawableScreen(window)) {
-        std::cerr << "tavrin: " << *problem << '\n';
+        say(*problem);
         return 1;
     }
     window.show();

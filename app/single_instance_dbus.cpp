@@ -23,9 +23,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 #include <string_view>
+#include <thread>
 
 namespace tavrin {
 namespace {
@@ -115,12 +117,15 @@ Answerer* answerer = nullptr;
 bool own(QDBusConnection& bus, bool takeOver)
 {
     if (!answerer) {
-        answerer = new Answerer;
-        if (!bus.registerVirtualObject(QString::fromLatin1(AppPath), answerer)) {
-            delete answerer;
-            answerer = nullptr;
+        auto* made = new Answerer;
+        if (!bus.registerVirtualObject(QString::fromLatin1(AppPath), made)) {
+            delete made;
             return false;
         }
+        // Calls are delivered in the answerer's thread: the event loop's,
+        // where it goes with any call already on the way.
+        made->moveToThread(QCoreApplication::instance()->thread());
+        answerer = made;
     }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
         busName(),
@@ -144,15 +149,41 @@ void releaseOnQuit(const QDBusConnection& bus)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [bus] { release(bus); });
 }
 
+// What became of the request for the name, made on a thread: connecting
+// to the bus and asking it take round trips to the bus that the program
+// need not wait on meanwhile.
+enum class Claim { NotMade, Owned, NotOwned, NoBus };
+std::thread claiming;
+Claim claim = Claim::NotMade;
+
 } // namespace
+
+void lookForRunningCopy()
+{
+    if (!sessionBusAnswers() || claiming.joinable() || claim != Claim::NotMade)
+        return;
+    claiming = std::thread([] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface())
+            claim = Claim::NoBus;
+        else
+            claim = own(bus, false) ? Claim::Owned : Claim::NotOwned;
+    });
+}
 
 bool bringRunningToFront()
 {
-    if (!sessionBusAnswers())
+    if (claiming.joinable())
+        claiming.join();
+    if (claim == Claim::NoBus || !sessionBusAnswers())
         return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
+    if (claim == Claim::Owned) {
+        releaseOnQuit(bus);
+        return false;
+    }
 
     QDBusMessage activate = QDBusMessage::createMethodCall(
         busName(), QString::fromLatin1(AppPath), QString::fromLatin1(AppInterface), QStringLiteral("Activate"));
@@ -182,10 +213,11 @@ bool bringRunningToFront()
     }
 
     const QDBusReply<uint> pid = bus.interface()->servicePid(busName());
-    std::cerr << "tavrin: the Tavrin already running";
-    if (pid.isValid())
-        std::cerr << " (process " << pid.value() << ")";
-    std::cerr << " does not answer: this one opens a window of its own\n";
+    const std::string process = pid.isValid() ? " (process " + std::to_string(pid.value()) + ")" : std::string();
+    std::fputs(
+        ("tavrin: the Tavrin already running" + process + " does not answer: this one opens a window of its own\n")
+            .c_str(),
+        stderr);
     if (own(bus, true))
         releaseOnQuit(bus);
     return false;

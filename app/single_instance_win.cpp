@@ -84,6 +84,9 @@ bool runningOneGone()
 
 } // namespace
 
+// The named mutex answers at once.
+void lookForRunningCopy() {}
+
 bool bringRunningToFront()
 {
     // Initially owned by this thread when it is the first; the main thread

@@ -880,7 +880,15 @@ public:
     {
         return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
-    QString said() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
+    // What it wrote so far, also what the event loop has not read yet: a
+    // line said just before the window shows may still be in the pipe.
+    QString said()
+    {
+        process_.setReadChannel(QProcess::StandardError);
+        if (process_.state() == QProcess::Running)
+            (void)process_.waitForReadyRead(0);
+        return QString::fromLocal8Bit(process_.readAllStandardError());
+    }
     [[nodiscard]] qint64 pid() const { return process_.processId(); }
     // Its window, once it shows one; none when it shows none in time.
     QString window()

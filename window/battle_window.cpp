@@ -199,11 +199,14 @@ void fillInThePlatformFont()
 
 QFont designFont(qreal pointSize)
 {
-    QFont::insertSubstitutions(
-        QString::fromLatin1(DesignFontFamily),
-        {QStringLiteral("Yanone Kaffeesatz"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     const QString carried = carriedFaceFamily();
     QFont font(carried.isEmpty() ? QString::fromLatin1(DesignFontFamily) : carried);
+    // The stand-ins are the font's own families, not substitutes put in Qt's
+    // table for every font: that table is not safe to change while another
+    // thread lays out text (prepareFonts).
+    if (carried.isEmpty())
+        font.setFamilies({QString::fromLatin1(DesignFontFamily), QStringLiteral("Yanone Kaffeesatz"),
+                          QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     return plain(font, pointSize);
 }
@@ -289,6 +292,22 @@ std::size_t slot(Enum value)
 }
 
 } // namespace
+
+void prepareFonts()
+{
+    (void)QFontDatabase::families();
+    // The families fontconfig offers in place of a face, a few million
+    // instructions each, are kept for every thread; font engines only in the
+    // thread that loads them. Loading the engines of the table's faces here
+    // leaves those lists ready for the window's first layout.
+    for (const QFont& font : {readingFont(BoxPointSize), designFont(BoxPointSize)})
+        (void)QFontMetricsF(font).height();
+}
+
+void readIconTheme()
+{
+    (void)programIcon();
+}
 
 BattleWindow::BattleWindow(std::unique_ptr<RandomSource> random, QWidget* parent)
     : QWidget(parent),

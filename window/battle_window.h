@@ -72,4 +72,14 @@ private:
     BattleCommands commands_;
 };
 
+// Lists the desktop's fonts and works out what Qt keeps of the window's
+// faces for every thread, which the window's first layout otherwise waits
+// for. Safe on any thread once the application object exists: run on one of
+// its own while the window is made.
+void prepareFonts();
+
+// Reads the icon theme the window's icon is looked up in, which Qt keeps:
+// the window then finds it read. On the thread the window is made in.
+void readIconTheme();
+
 } // namespace tavrin

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace tavrin {
 namespace {
@@ -40,9 +41,26 @@ QColor asShown(const QColor& colour, int depth)
 {
     if (depth != 16 && depth != 15)
         return colour;
+    // Qt works it out by drawing the colour into an image of one pixel, which
+    // takes a painter at 15 bits; the boxes ask for the same few colours
+    // hundreds of times as the window is made, so each thread keeps what it
+    // was told. A palette holds few colours: the list stays short.
+    struct Shown {
+        QColor colour;
+        int depth;
+        QColor shown;
+    };
+    thread_local std::vector<Shown> known;
+    const auto same = [&](const Shown& s) { return s.depth == depth && s.colour == colour; };
+    if (const auto found = std::find_if(known.begin(), known.end(), same); found != known.end())
+        return found->shown;
     QImage pixel(1, 1, depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB555);
     pixel.fill(colour);
-    return pixel.pixelColor(0, 0);
+    const QColor shown = pixel.pixelColor(0, 0);
+    if (known.size() >= 256)
+        known.clear();
+    known.push_back({colour, depth, shown});
+    return shown;
 }
 
 std::optional<QColor> towards(const QColor& from, const QColor& to, double wanted, int depth)
