@@ -218,8 +218,9 @@ void BusCheck::settle()
         // The bridge asks the launcher for the address without waiting,
         // and joins the bus once the launcher answers.
         end();
-        std::cerr << "tavrin: the accessibility bus launcher (org.a11y.Bus) does not answer: the window opens "
-                     "without the screen reader bridge until it answers\n";
+        std::fputs("tavrin: the accessibility bus launcher (org.a11y.Bus) does not answer: the window opens "
+                   "without the screen reader bridge until it answers\n",
+                   stderr);
         return;
     }
     if (a11yAddress)
