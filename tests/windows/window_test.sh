@@ -336,7 +336,9 @@ once() {
     wait_until 20 eval '! main_has_keyboard' || fail "one instance: notepad did not take the foreground"
     wine "$program" >/dev/null 2>&1 &
     second=$!
-    if wait_until 30 ended "$second"; then
+    # A Wine start on two busy cores, with the other Windows tests running
+    # beside this one, has taken longer than 30 s.
+    if wait_until 90 ended "$second"; then
         wait "$second"
         status=$?
         [ "$status" -eq 0 ] || fail "one instance: the second start ended with status $status"
@@ -346,7 +348,7 @@ once() {
     fi
     [ "$(probe list | grep -c ' tool=1 ')" = 1 ] || fail "one instance: a second window opened"
     [ "$(field "$(main_window)" window)" = "$(field "$line" window)" ] || fail "one instance: not the first window"
-    wait_until 10 main_has_keyboard || fail "one instance: the running window did not come forward with the keyboard"
+    wait_until 30 main_has_keyboard || fail "one instance: the running window did not come forward with the keyboard"
     settles named 1 || fail "one instance: row 1's name is gone"
     keys alt+F4
     wait_until 10 ended "$first" || fail "one instance: the first did not end when closed"
