@@ -112,6 +112,18 @@ no_box() { [ -z "$(box_window)" ]; }
 main_has_keyboard() { main_window | grep -q ' foreground=1 keyboard=1 '; }
 box_has_keyboard() { box_window | grep -q ' foreground=1 keyboard=1 '; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# ends_with_zero SECONDS PID WHAT: the process ends within SECONDS, with
+# status 0; one that does not end is killed.
+ends_with_zero() {
+    if wait_until "$1" ended "$2"; then
+        wait "$2"
+        status=$?
+        [ "$status" -eq 0 ] || fail "$3 ended with status $status"
+    else
+        fail "$3 did not end"
+        kill "$2" 2>/dev/null
+    fi
+}
 
 # keys KEY...: typed at the seat, into the virtual desktop that has the
 # X keyboard focus (Wine 8 names its X window "Default - Wine desktop",
@@ -307,14 +319,7 @@ run() {
 
     # Closing by the keyboard's close (the close box's key) ends the program.
     keys alt+F4
-    if wait_until 10 ended "$app"; then
-        wait "$app"
-        status=$?
-        [ "$status" -eq 0 ] || fail "$what: exit status $status after close"
-    else
-        fail "$what: the program did not end when its window was closed"
-        kill "$app" 2>/dev/null
-    fi
+    ends_with_zero 10 "$app" "$what: the program, its window closed,"
     wineserver -w
     [ "$failures" -eq "$failures_before" ] && pass
 }
@@ -338,14 +343,7 @@ once() {
     second=$!
     # A Wine start on two busy cores, with the other Windows tests running
     # beside this one, has taken longer than 30 s.
-    if wait_until 90 ended "$second"; then
-        wait "$second"
-        status=$?
-        [ "$status" -eq 0 ] || fail "one instance: the second start ended with status $status"
-    else
-        fail "one instance: the second start did not end"
-        kill "$second" 2>/dev/null
-    fi
+    ends_with_zero 90 "$second" "one instance: the second start"
     [ "$(probe list | grep -c ' tool=1 ')" = 1 ] || fail "one instance: a second window opened"
     [ "$(field "$(main_window)" window)" = "$(field "$line" window)" ] || fail "one instance: not the first window"
     wait_until 30 main_has_keyboard || fail "one instance: the running window did not come forward with the keyboard"
